@@ -1,0 +1,12 @@
+#include "components/lib_file.h"
+
+namespace morix {
+
+TVELTAsciiSchLibFile::TVELTAsciiSchLibFile(const std::string& targetFileName) : TVELTAsciiSchFile(targetFileName) {
+  if (Document) {
+    DefaultFontId = Document->GetDocumentFontSetting();
+    Library = kivo::Query<kivo::ISch_Lib>(Document);
+  }
+}
+
+}  // namespace morix

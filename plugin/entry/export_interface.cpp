@@ -1,0 +1,217 @@
+#include "entry/export_interface.h"
+
+#include <cstring>
+#include <exception>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "components/lib_file.h"
+#include "entry/exporter_status.h"
+#include "host/host_binding.h"
+#include "log/export_log.h"
+#include "platform/platform.h"
+#include "writer/project_file.h"
+
+namespace morix {
+
+namespace {
+// The most recently parsed parameter string and its pairs, kept between calls.
+struct ParameterCache {
+  std::string text;
+  std::vector<std::pair<std::string, std::string>> pairs;
+};
+ParameterCache gParameters;
+
+std::string Trim(const std::string& s, unsigned char upTo) {
+  std::size_t b = 0, e = s.size();
+  while (b < e && static_cast<unsigned char>(s[b]) <= upTo) ++b;
+  while (e > b && static_cast<unsigned char>(s[e - 1]) <= upTo) --e;
+  return s.substr(b, e - b);
+}
+
+void Parse(const std::string& text) {
+  gParameters.text = text;
+  gParameters.pairs.clear();
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    std::size_t end = text.find('|', start);
+    if (end == std::string::npos) end = text.size();
+    std::size_t eq = text.find('=', start);
+    if (eq != std::string::npos && eq < end) {
+      std::string name = Trim(text.substr(start, eq - start), 32);
+      std::string value = Trim(text.substr(eq + 1, end - eq - 1), 32);
+      if (!name.empty()) gParameters.pairs.emplace_back(std::move(name), std::move(value));
+    }
+    start = end + 1;
+  }
+}
+
+bool NameMatches(const std::string& stored, const std::string& wanted) {
+  std::string name = Trim(stored, 31);
+  if (name.size() != wanted.size()) return false;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    char a = name[i], b = wanted[i];
+    if (a >= 'a' && a <= 'z') a = static_cast<char>(a - 32);
+    if (b >= 'a' && b <= 'z') b = static_cast<char>(b - 32);
+    if (a != b) return false;
+  }
+  return true;
+}
+
+// Runs the clean-up steps in order even when one raises; the first exception
+// is kept and raised at the end, after `pending` (the export's own failure)
+// which takes precedence.
+class CleanUp {
+ public:
+  template <class F>
+  void Step(F&& step) {
+    try {
+      step();
+    } catch (...) {
+      if (!first_) first_ = std::current_exception();
+    }
+  }
+  void Finish(std::exception_ptr pending) {
+    if (pending) std::rethrow_exception(pending);
+    if (first_) std::rethrow_exception(first_);
+  }
+
+ private:
+  std::exception_ptr first_;
+};
+
+std::string MessageOf(std::exception_ptr e) {
+  try {
+    std::rethrow_exception(e);
+  } catch (const std::exception& ex) {
+    return ex.what();
+  } catch (...) {
+    return "unknown error";
+  }
+}
+
+// The protected block of a branch and its clean-up, shared by both branches.
+template <class Writer, class OnFailure>
+void RunBranch(std::unique_ptr<TExportLog>& log, std::unique_ptr<Writer>& writer, const std::string& fileName,
+               OnFailure onFailure) {
+  std::exception_ptr failure;
+  try {
+    ShowExportStatus();
+    log->SetLogFileName(fileName);
+    log->CreateHostDocument(platform::ExtractFileName(log->FileName()), "LOG");
+    log->OpenLog();
+    if (!writer->Export()) onFailure();
+  } catch (...) {
+    failure = std::current_exception();
+    // The log says why the export stopped; the output stays as it was.
+    CleanUp guard;
+    guard.Step([&] {
+      if (ExportLog) ExportLog->AddError("Export stopped by an error [" + MessageOf(failure) + "]");
+    });
+  }
+  CleanUp cleanUp;
+  cleanUp.Step([] { ClearExportStatus(); });
+  cleanUp.Step([&] {
+    try {
+      writer->Close();
+    } catch (...) {
+      // The output stayed as it was: the log must say so.
+      if (ExportLog) ExportLog->AddError("Export stopped by an error [" + MessageOf(std::current_exception()) + "]");
+      throw;
+    }
+  });
+  writer.reset();
+  cleanUp.Step([&] { log->FinishLog(); });
+  ExportLog = nullptr;
+  log.reset();
+  cleanUp.Finish(failure);
+}
+}  // namespace
+
+bool GetParameterValue(const char* params, const std::string& name, std::string& value) {
+  value.clear();
+  if (!params || !*params) return false;
+  if (gParameters.text != params) Parse(params);
+  for (const auto& [key, v] : gParameters.pairs) {
+    if (NameMatches(key, name)) {
+      value = v;
+      return true;
+    }
+  }
+  return false;
+}
+
+void ExportProject(const std::string& projectFileName, const std::string& fileName) {
+  kivo::IWorkspace* workspace = Workspace();
+  if (!workspace) return;
+  kivo::Ref<kivo::IProject> project = workspace->CurrentProject();
+  if (!project) return;
+  project->PrepareProject();
+
+  auto log = std::make_unique<TExportLog>();
+  ExportLog = log.get();
+  std::unique_ptr<TVELTAsciiSchProjectFile> writer;
+  try {
+    writer = std::make_unique<TVELTAsciiSchProjectFile>(project, fileName);
+  } catch (...) {
+    // No log file was started and no summary is due.
+    ExportLog = nullptr;
+    throw;
+  }
+  RunBranch(log, writer, fileName, [&] {
+    if (ExportLog)
+      ExportLog->AddError("Unable to export [" + platform::ExtractFileName(projectFileName) +
+                          "] KIVO project file to Velt ASCII");
+    EndProgress();
+  });
+}
+
+void ExportLibrary(const std::string& /*projectFileName*/, const std::string& fileName) {
+  auto log = std::make_unique<TExportLog>();
+  ExportLog = log.get();
+  std::unique_ptr<TVELTAsciiSchLibFile> writer;
+  try {
+    writer = std::make_unique<TVELTAsciiSchLibFile>(fileName);
+  } catch (...) {
+    ExportLog = nullptr;
+    throw;
+  }
+  RunBranch(log, writer, fileName, [&] {
+    if (ExportLog)
+      ExportLog->AddError("Unable to export the [" +
+                          platform::ChangeFileExt(platform::ExtractFileName(fileName), ".SchLib") +
+                          "] KIVO library file to Velt ASCII");
+  });
+}
+
+}  // namespace morix
+
+extern "C" std::int32_t Morix16Saver(const char* Params) {
+  using namespace morix;
+  // Without a client there is no host to export from.
+  kivo::IClient* client = Client();
+  if (!client) return 0;
+  client->LoadServerModule(L"SCH");
+  if (!Params) return 0;
+  std::string projectFileName, fileName, fileType;
+  GetParameterValue(Params, "ProjectFileName", projectFileName);
+  GetParameterValue(Params, "FileName", fileName);
+  GetParameterValue(Params, "FileType", fileType);
+  if (fileName.empty() || fileType.empty()) return 0;
+
+  const char savedSeparator = platform::DecimalSeparator();
+  platform::SetDecimalSeparator('.');
+  ShowWaitCursor();
+  try {
+    if (fileType == "SCH") ExportProject(projectFileName, fileName);
+    if (fileType == "LIA") ExportLibrary(projectFileName, fileName);
+  } catch (...) {
+    ShowArrowCursor();
+    platform::SetDecimalSeparator(savedSeparator);
+    throw;
+  }
+  ShowArrowCursor();
+  platform::SetDecimalSeparator(savedSeparator);
+  return 0;
+}

@@ -1,0 +1,11 @@
+#include "writer/project_file.h"
+
+namespace morix {
+
+TVELTAsciiSchProjectFile::TVELTAsciiSchProjectFile(const kivo::Ref<kivo::IProject>& project,
+                                                   const std::string& targetFileName)
+    : TVELTAsciiSchFile(targetFileName), Project(project) {}
+
+void TVELTAsciiSchProjectFile::WriteBody() { TVELTAsciiSchFile::WriteBody(); }
+
+}  // namespace morix

@@ -1,0 +1,19 @@
+// The design writer: a project with all of its sheets as one design file.
+#pragma once
+
+#include "kivo/workspace.h"
+#include "writer/sch_file.h"
+
+namespace morix {
+
+class TVELTAsciiSchProjectFile : public TVELTAsciiSchFile {
+ public:
+  TVELTAsciiSchProjectFile(const kivo::Ref<kivo::IProject>& project, const std::string& targetFileName);
+
+  void WriteBody() override;
+
+ protected:
+  kivo::Ref<kivo::IProject> Project;
+};
+
+}  // namespace morix

@@ -1,0 +1,131 @@
+#include "runtime/runtime.h"
+
+#include <charconv>
+
+#include "kivo/core.h"
+
+namespace refhost {
+
+std::optional<FaultPlan> FaultPlan::Parse(std::string_view text, std::string& error) {
+  FaultPlan plan;
+  std::string_view rest = text;
+  std::size_t comma = rest.find(',');
+  std::string_view what = rest.substr(0, comma);
+  if (comma != std::string_view::npos) {
+    std::string_view mode = rest.substr(comma + 1);
+    if (mode == "once") {
+      plan.once = true;
+    } else if (mode == "always") {
+      plan.once = false;
+    } else {
+      error = "expected \",once\" or \",always\" after the fault, found \"" + std::string(mode) + "\"";
+      return std::nullopt;
+    }
+  }
+  if (what.starts_with("call=")) {
+    std::string_view n = what.substr(5);
+    auto [end, ec] = std::from_chars(n.data(), n.data() + n.size(), plan.atCall);
+    if (ec != std::errc() || end != n.data() + n.size() || plan.atCall <= 0) {
+      error = "expected a call number of 1 or more after \"call=\", found \"" + std::string(n) + "\"";
+      return std::nullopt;
+    }
+  } else if (what.starts_with("op=") && what.size() > 3) {
+    plan.operation = std::string(what.substr(3));
+  } else {
+    error = "expected \"call=N\" or \"op=NAME\", found \"" + std::string(what) + "\"";
+    return std::nullopt;
+  }
+  return plan;
+}
+
+Runtime& Runtime::Get() {
+  static Runtime runtime;
+  return runtime;
+}
+
+void Runtime::SetFaultPlan(const FaultPlan& plan) {
+  plan_ = plan;
+  planSpent_ = false;
+  calls_ = 0;
+  ops_.clear();
+}
+
+void Runtime::Call(const char* operation) {
+  ++calls_;
+  if (recordOps_) ops_.emplace_back(operation);
+  if (plan_.Empty() || (plan_.once && planSpent_)) return;
+  bool hit = plan_.atCall > 0 ? (plan_.once ? calls_ == plan_.atCall : calls_ >= plan_.atCall)
+                              : plan_.operation == operation;
+  if (!hit) return;
+  planSpent_ = true;
+  std::string message = std::string("Host operation ") + operation + " failed (injected fault at call " +
+                        std::to_string(calls_) + ")";
+  Trace("fault " + std::string(operation) + " call " + std::to_string(calls_));
+  throw kivo::EHostError(message);
+}
+
+void Runtime::Trace(std::string_view line) {
+  if (!trace_) return;
+  *trace_ << line << '\n';
+  trace_->flush();
+}
+
+Display& Runtime::GetDisplay() {
+  static Display quiet;
+  return display_ ? *display_ : quiet;
+}
+
+std::string Narrow(const std::wstring& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (wchar_t wc : text) {
+    auto c = static_cast<std::uint32_t>(wc);
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else if (c < 0x800) {
+      out += static_cast<char>(0xC0 | (c >> 6));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      out += static_cast<char>(0xE0 | (c >> 12));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      out += static_cast<char>(0xF0 | (c >> 18));
+      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+
+std::wstring Widen(std::string_view text) {
+  std::wstring out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    auto b = static_cast<unsigned char>(text[i]);
+    int extra = b < 0x80 ? 0 : (b >> 5) == 6 ? 1 : (b >> 4) == 14 ? 2 : (b >> 3) == 30 ? 3 : -1;
+    if (extra < 0 || i + static_cast<std::size_t>(extra) >= text.size() + (extra == 0 ? 1 : 0)) {
+      out += static_cast<wchar_t>(0xFFFD);  // not UTF-8: keep going, mark it
+      ++i;
+      continue;
+    }
+    std::uint32_t c = extra == 0 ? b : b & (0x3F >> extra);
+    bool ok = true;
+    for (int k = 1; k <= extra; ++k) {
+      auto cont = static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]);
+      if ((cont & 0xC0) != 0x80) ok = false;
+      c = (c << 6) | (cont & 0x3F);
+    }
+    if (!ok) {
+      out += static_cast<wchar_t>(0xFFFD);
+      ++i;
+      continue;
+    }
+    out += static_cast<wchar_t>(c);
+    i += static_cast<std::size_t>(extra) + 1;
+  }
+  return out;
+}
+
+}  // namespace refhost

@@ -1,0 +1,239 @@
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+#include <csignal>
+#include <filesystem>
+#include <sstream>
+
+#include "entry/export_interface.h"
+#include "log/export_log.h"
+#include "platform/platform.h"
+#include "plugin/plugin_fixture.h"
+
+namespace {
+
+using morixtest::PluginTest;
+using testsupport::ReadFile;
+using testsupport::WriteFile;
+
+class ExportEntryTest : public PluginTest {
+ protected:
+  std::string Params(const std::string& type, const std::string& file) {
+    return "FileName=" + file + "|FileType=" + type + "|ProjectFileName=C:\\p\\Design1.prj";
+  }
+  bool Exists(const std::string& path) { return morix::platform::FileExists(path); }
+};
+
+TEST_F(ExportEntryTest, AProjectExportWritesTheHeaderAndTheLogAndShowsTheStatus) {
+  std::ostringstream trace;
+  refhost::Runtime::Get().SetTrace(&trace);
+  EXPECT_EQ(Morix16Saver(Params("SCH", Output("design.sch")).c_str()), 0);
+  const std::string out = ReadFile(Output("design.sch"));
+  EXPECT_EQ(out.substr(0, out.find("(timeStamp")),
+            "MORIX_ASCII \"" + Output("design.sch") + "\"\r\n\r\n(asciiHeader\r\n  (asciiVersion 3 0)\r\n  ");
+  // SOURCE_DATE_EPOCH=1700000000 is 2023-11-14 22:13:20 UTC.
+  EXPECT_NE(out.find("  (timeStamp 2023 11 14 22 13 20)\r\n  (program \"Sanor KIVO\" \"7.2.90\")\r\n"),
+            std::string::npos);
+  EXPECT_EQ(ReadFile(Output("design.log")), "Velt Schematic ASCII File Export Log :\r\nEndLog\r\n");
+  EXPECT_EQ(display_.cursors, (std::vector<std::string>{"wait", "arrow"}));
+  EXPECT_EQ(display_.Codes(), (std::vector<int>{-3, 2, 2, -4}));
+  EXPECT_EQ(display_.statuses[1].text, "Exporting as Velt V16 ASCII design");
+  EXPECT_EQ(display_.statuses[2].text, "design.log");
+  EXPECT_TRUE(display_.boxes.empty());
+  EXPECT_TRUE(TempEntries().empty());
+  EXPECT_EQ(refhost::Host::Get().workspace.projects[0]->prepareCount, 1);
+  EXPECT_EQ(refhost::Runtime::Get().OutstandingRefs(), 0);
+}
+
+TEST_F(ExportEntryTest, TheClientRecordGivesVersionAndCopyright) {
+  auto design = BasicDesign();
+  design->clientInfo = std::make_unique<refhost::ServerInfoObject>();
+  design->clientInfo->version = L"9.1.0 \x20AC";
+  design->clientInfo->copyright = L"(c) \"Sanor\"";
+  Install(std::move(design));
+  Morix16Saver(Params("SCH", Output("design.sch")).c_str());
+  const std::string out = ReadFile(Output("design.sch"));
+  // One byte per character (Windows-1252), and the quotes stay well-formed.
+  EXPECT_NE(out.find("  (program \"Sanor KIVO\" \"9.1.0 \x80\")\r\n  (copyright \"(c) \\\"Sanor\\\"\")\r\n"),
+            std::string::npos);
+}
+
+struct NothingCase {
+  const char* params;
+};
+class NothingIsDoneTest : public ExportEntryTest, public ::testing::WithParamInterface<NothingCase> {};
+
+TEST_P(NothingIsDoneTest, NoFileNoCursorNoMessage) {
+  std::string params = GetParam().params;
+  for (std::size_t at; (at = params.find("OUT")) != std::string::npos;) params.replace(at, 3, Output("a.sch"));
+  EXPECT_EQ(Morix16Saver(params.c_str()), 0);
+  EXPECT_TRUE(Outputs().Entries().empty());
+  EXPECT_TRUE(display_.boxes.empty());
+  EXPECT_TRUE(display_.cursors.empty() || display_.cursors == (std::vector<std::string>{"wait", "arrow"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, NothingIsDoneTest,
+                         ::testing::Values(NothingCase{"FileName=OUT|FileType=sch"}, NothingCase{"FileType=SCH"},
+                                           NothingCase{"FileName=OUT"}, NothingCase{"FileName=OUT|FileType=PCB"},
+                                           NothingCase{"FileName=OUT|FileType="}, NothingCase{""}));
+
+TEST_F(ExportEntryTest, NullParametersAndNoClient) {
+  EXPECT_EQ(Morix16Saver(nullptr), 0);
+  EXPECT_TRUE(display_.cursors.empty());
+}
+
+TEST_F(ExportEntryTest, NoCurrentProjectExportsNothing) {
+  auto design = BasicDesign();
+  design->currentProject = -1;
+  Install(std::move(design));
+  EXPECT_EQ(Morix16Saver(Params("SCH", Output("a.sch")).c_str()), 0);
+  EXPECT_TRUE(Outputs().Entries().empty());
+  EXPECT_EQ(display_.cursors, (std::vector<std::string>{"wait", "arrow"}));
+}
+
+TEST_F(ExportEntryTest, TheDecimalSeparatorComesBackAlsoWhenTheExportRaises) {
+  morix::platform::SetDecimalSeparator(',');
+  Morix16Saver(Params("SCH", Output("a.sch")).c_str());
+  EXPECT_EQ(morix::platform::DecimalSeparator(), ',');
+  refhost::FaultPlan plan;
+  plan.operation = "IProject.PrepareProject";
+  refhost::Runtime::Get().SetFaultPlan(plan);
+  EXPECT_THROW(Morix16Saver(Params("SCH", Output("b.sch")).c_str()), kivo::EHostError);
+  EXPECT_EQ(morix::platform::DecimalSeparator(), ',');
+  EXPECT_EQ(display_.cursors.back(), "arrow");
+  morix::platform::SetDecimalSeparator('.');
+}
+
+TEST_F(ExportEntryTest, ALibraryExportWithoutALibraryStillWritesTheFrame) {
+  EXPECT_EQ(Morix16Saver(Params("LIA", Output("Lib1.lia")).c_str()), 0);
+  EXPECT_EQ(ReadFile(Output("Lib1.lia")).rfind("MORIX_ASCII \"", 0), 0u);
+  EXPECT_TRUE(Exists(Output("Lib1.log")));
+}
+
+// Leaves the process exactly one free file descriptor while it lives.
+class OneFreeDescriptor {
+ public:
+  OneFreeDescriptor() {
+    getrlimit(RLIMIT_NOFILE, &saved_);
+    int highest = 0;
+    for (const auto& e : std::filesystem::directory_iterator("/proc/self/fd"))
+      highest = std::max(highest, std::stoi(e.path().filename().string()));
+    rlimit tight = saved_;
+    tight.rlim_cur = static_cast<rlim_t>(highest + 1);
+    setrlimit(RLIMIT_NOFILE, &tight);
+    // Fill every free number below the limit, then give one back.
+    for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;) fillers_.push_back(fd);
+    if (!fillers_.empty()) {
+      ::close(fillers_.back());
+      fillers_.pop_back();
+    }
+  }
+  ~OneFreeDescriptor() {
+    for (int fd : fillers_) ::close(fd);
+    setrlimit(RLIMIT_NOFILE, &saved_);
+  }
+
+ private:
+  rlimit saved_{};
+  std::vector<int> fillers_;
+};
+
+// The writer cannot create its output: the log says so, the target stays.
+TEST_F(ExportEntryTest, AWriterThatCannotOpenItsOutputLogsTheFailure) {
+  // Temporary files on the outputs' file system, so that no step needs a
+  // second descriptor; then exactly one descriptor is left for the log.
+  std::filesystem::create_directory(Outputs().Path() / "tmp");
+  testsupport::ScopedEnv tmp("TMPDIR", (Outputs().Path() / "tmp").string());
+  WriteFile(Output("Design1.sch"), "old");
+  WriteFile(Output("Lib1.lia"), "old");
+  struct Run {
+    std::string type, target, message;
+  };
+  for (const Run& run : {Run{"SCH", "Design1.sch", "Unable to export [Design1.prj] KIVO project file to Velt ASCII"},
+                         Run{"LIA", "Lib1.lia", "Unable to export the [Lib1.SchLib] KIVO library file to Velt ASCII"}}) {
+    const std::string params = Params(run.type, Output(run.target));
+    {
+      OneFreeDescriptor limit;
+      Morix16Saver(params.c_str());
+    }
+    EXPECT_EQ(ReadFile(Output(run.target)), "old");
+    const std::string log = ReadFile(morix::platform::ChangeFileExt(Output(run.target), ".log"));
+    EXPECT_NE(log.find("      Error :       " + run.message + "\r\n"), std::string::npos) << log;
+    EXPECT_TRUE(std::filesystem::is_empty(Outputs().Path() / "tmp"));
+  }
+}
+
+TEST_F(ExportEntryTest, AFailedWriteNeverReplacesTheTarget) {
+  WriteFile(Output("design.sch"), "old");
+  std::signal(SIGXFSZ, SIG_IGN);
+  rlimit saved;
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  rlimit tight = saved;
+  tight.rlim_cur = 256;  // the header does not fit; the log's few lines do
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tight), 0);
+  Morix16Saver(Params("SCH", Output("design.sch")).c_str());
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, SIG_DFL);
+  EXPECT_EQ(ReadFile(Output("design.sch")), "old");
+  const std::string log = ReadFile(Output("design.log"));
+  EXPECT_NE(log.find("      Error :       Unable to write the Velt ASCII file [" + Output("design.sch") + "]\r\n"),
+            std::string::npos)
+      << log;
+  ASSERT_EQ(display_.boxes.size(), 1u);
+  EXPECT_EQ(display_.boxes[0].rfind("error|Error|There were Errors.", 0), 0u);
+  EXPECT_TRUE(TempEntries().empty());
+}
+
+// Whatever host call fails, the earlier output stays whole or the complete
+// new one is in place, no temporary file is left, the exception reaches the
+// host and the cursor and separator come back.
+TEST_F(ExportEntryTest, AFailureAtAnyHostCallLosesNothing) {
+  const std::string params = Params("SCH", Output("design.sch"));
+  Morix16Saver(params.c_str());
+  const auto total = refhost::Runtime::Get().CallCount();
+  const std::string complete = ReadFile(Output("design.sch"));
+  const std::string completeLog = ReadFile(Output("design.log"));
+  ASSERT_GT(total, 5);
+
+  for (std::int64_t n = 1; n <= total; ++n) {
+    SCOPED_TRACE("failing call " + std::to_string(n));
+    WriteFile(Output("design.sch"), "old output");
+    WriteFile(Output("design.log"), "old log");
+    display_ = {};
+    refhost::FaultPlan plan;
+    plan.atCall = n;
+    refhost::Runtime::Get().SetFaultPlan(plan);
+    morix::platform::SetDecimalSeparator(',');
+    bool raised = false;
+    try {
+      Morix16Saver(params.c_str());
+    } catch (const kivo::EHostError&) {
+      raised = true;
+    }
+    EXPECT_EQ(raised, refhost::Runtime::Get().FaultFired());
+    EXPECT_EQ(morix::platform::DecimalSeparator(), ',');
+    morix::platform::SetDecimalSeparator('.');
+    if (!display_.cursors.empty()) {
+      EXPECT_EQ(display_.cursors.back(), "arrow");
+    }
+    const std::string out = ReadFile(Output("design.sch"));
+    EXPECT_TRUE(out == "old output" || out == complete);
+    const std::string log = ReadFile(Output("design.log"));
+    if (log != "old log" && log != completeLog) {
+      EXPECT_NE(log.find("      Error :       Export stopped by an error ["), std::string::npos) << log;
+      EXPECT_EQ(log.substr(log.size() - 8), "EndLog\r\n");
+    }
+    if (out == "old output" && log == completeLog) ADD_FAILURE() << "the log says nothing of the failure";
+    EXPECT_TRUE(TempEntries().empty());
+    EXPECT_EQ(Outputs().Entries(), (std::vector<std::string>{"design.log", "design.sch"}));
+    EXPECT_EQ(refhost::Runtime::Get().OutstandingRefs(), 0);
+    EXPECT_EQ(morix::ExportLog, nullptr);
+  }
+}
+
+}  // namespace

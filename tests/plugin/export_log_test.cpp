@@ -1,0 +1,195 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "host/messages.h"
+#include "log/export_log.h"
+#include "plugin/plugin_fixture.h"
+
+namespace {
+
+using morixtest::PluginTest;
+using testsupport::ReadFile;
+
+class ExportLogTest : public PluginTest {
+ protected:
+  std::string Finish(morix::TExportLog& log) {
+    log.FinishLog();
+    return ReadFile(log.FileName());
+  }
+};
+
+TEST_F(ExportLogTest, LinesAreExactAndTheVerdictFollowsTheDocumentFlags) {
+  morix::TExportLog log;
+  log.SetLogFileName(Output("design.sch"));
+  EXPECT_EQ(log.FileName(), Output("design.log"));
+  log.OpenLog();
+  EXPECT_NE(log.FileName(), Output("design.log"));  // written in the temporary folder meanwhile
+  log.AddInformation("before any document");
+  log.BeginDocument("A.SchDoc");
+  log.EndDocument();
+  log.BeginDocument("B.SchDoc");
+  log.AddError("e");
+  log.AddInformation("i");
+  log.EndDocument();
+  log.BeginDocument("C.SchDoc");
+  log.AddWarning("w");
+  log.EndDocument();
+  log.BeginDocument("D.SchDoc");
+  log.AddWarning("w");
+  log.AddError("e");
+  log.EndDocument();
+  EXPECT_EQ(Finish(log),
+            "Velt Schematic ASCII File Export Log :\r\n"
+            "      Information : before any document\r\n"
+            "   Current document: A.SchDoc\r\n   BeginLog\r\n   EndLog\r\n   Imported succesfully!\r\n \r\n"
+            "   Current document: B.SchDoc\r\n   BeginLog\r\n      Error :       e\r\n      Information : i\r\n"
+            "   EndLog\r\n   Imported with errors!\r\n \r\n"
+            "   Current document: C.SchDoc\r\n   BeginLog\r\n      Warning :     w\r\n"
+            "   EndLog\r\n   Imported with warnings!\r\n \r\n"
+            "   Current document: D.SchDoc\r\n   BeginLog\r\n      Warning :     w\r\n      Error :       e\r\n"
+            "   EndLog\r\n   Imported with errors & warnings!\r\n \r\n"
+            "EndLog\r\n");
+  EXPECT_EQ(log.FileName(), Output("design.log"));
+  EXPECT_TRUE(TempEntries().empty());
+}
+
+struct SummaryCase {
+  bool error, warning, information;
+  const char* box;  // "" for none
+};
+
+class SummaryTest : public ExportLogTest, public ::testing::WithParamInterface<SummaryCase> {};
+
+TEST_P(SummaryTest, OneBoxNamesTheLog) {
+  const SummaryCase& c = GetParam();
+  morix::TExportLog log;
+  log.SetLogFileName(Output("design"));
+  log.OpenLog();
+  // Errors and warnings in different documents still count together.
+  log.BeginDocument("A");
+  if (c.error) log.AddError("e");
+  log.EndDocument();
+  log.BeginDocument("B");
+  if (c.warning) log.AddWarning("w");
+  if (c.information) log.AddInformation("i");
+  log.EndDocument();
+  log.FinishLog();
+  if (*c.box == '\0') {
+    EXPECT_TRUE(display_.boxes.empty());
+  } else {
+    ASSERT_EQ(display_.boxes.size(), 1u);
+    EXPECT_EQ(display_.boxes[0], std::string(c.box) + "Check log " + Output("design.log") + " for details!");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SummaryTest,
+    ::testing::Values(SummaryCase{false, false, false, ""},
+                      SummaryCase{true, true, true, "error|Error|There were Warnings and Errors.\r\n"},
+                      SummaryCase{true, false, true, "error|Error|There were Errors.\r\n"},
+                      SummaryCase{false, true, true, "warning|Warning|There were Warnings.\r\n"},
+                      SummaryCase{false, false, true,
+                                  "information|Information|There were Information messages only.\r\n"}));
+
+TEST_F(ExportLogTest, ASecondExportReplacesTheEarlierLog) {
+  testsupport::WriteFile(Output("design.log"), "old log\r\n");
+  morix::TExportLog log;
+  log.SetLogFileName(Output("design.sch"));
+  log.OpenLog();
+  EXPECT_EQ(Finish(log), "Velt Schematic ASCII File Export Log :\r\nEndLog\r\n");
+}
+
+TEST_F(ExportLogTest, FinishingALogThatWasNeverOpenedKeepsTheEarlierLog) {
+  testsupport::WriteFile(Output("design.log"), "old log\r\n");
+  morix::TExportLog log;
+  log.SetLogFileName(Output("design.sch"));
+  log.AddError("lost: the log is not open");
+  log.FinishLog();
+  EXPECT_EQ(ReadFile(Output("design.log")), "old log\r\n");
+  ASSERT_EQ(display_.boxes.size(), 1u);  // the summary still reflects the flags
+  EXPECT_TRUE(TempEntries().empty());
+}
+
+TEST_F(ExportLogTest, CreateHostDocumentMakesAnEmptyFileBesideTheOutputAndKeepsAnExistingOne) {
+  morix::TExportLog log;
+  log.SetLogFileName(Output("design.sch"));
+  log.CreateHostDocument("design.log", "LOG");
+  EXPECT_EQ(ReadFile(Output("design.log")), "");
+  ASSERT_FALSE(display_.statuses.empty());
+  EXPECT_EQ(display_.statuses.back().code, 2);
+  EXPECT_EQ(display_.statuses.back().text, "design.log");
+
+  testsupport::WriteFile(Output("design.log"), "old log\r\n");
+  log.CreateHostDocument("design.log", "LOG");
+  EXPECT_EQ(ReadFile(Output("design.log")), "old log\r\n");
+  EXPECT_TRUE(TempEntries().empty());
+}
+
+TEST_F(ExportLogTest, CreateHostDocumentRaisesWhenTheFileCannotBeMade) {
+  morix::TExportLog log;
+  log.SetLogFileName(Output("missing-folder/design.sch"));
+  try {
+    log.CreateHostDocument("design.log", "LOG");
+    FAIL() << "expected EApiErr";
+  } catch (const morix::EApiErr& e) {
+    EXPECT_STREQ(e.what(), "Error creating Document!");
+  }
+  EXPECT_TRUE(TempEntries().empty());
+}
+
+TEST_F(ExportLogTest, TheLogIsOfferedToTheProjectOfItsFolder) {
+  auto design = BasicDesign();
+  design->projects[0]->path = refhost::Widen(Output("Demo.PrjPcb"));
+  Install(std::move(design));
+  morix::TExportLog log;
+  log.SetLogFileName(Output("design.sch"));
+  log.CreateHostDocument("design.log", "LOG");
+  log.CreateHostDocument("sheet.SchDoc", "sch");
+  auto& project = *refhost::Host::Get().workspace.projects[0];
+  EXPECT_EQ(project.generatedDocuments, std::vector<std::wstring>{refhost::Widen(Output("design.log"))});
+  EXPECT_EQ(project.sourceDocuments, std::vector<std::wstring>{refhost::Widen(Output("sheet.SchDoc"))});
+  EXPECT_NE(refhost::Host::Get().client.FindOpen(refhost::Widen(Output("sheet.SchDoc"))), nullptr);
+}
+
+using ExportLogDeathTest = ExportLogTest;
+
+TEST_F(ExportLogDeathTest, TestModeEndsTheProcessInsteadOfShowingTheSummary) {
+  testsupport::ScratchDir settings;
+  std::filesystem::create_directories(settings.Path() / "Software/Dorvane/TestMode");
+  testsupport::ScopedEnv root("KIVO_MACHINE_SETTINGS", settings.Path().string());
+  morix::TExportLog log;
+  log.SetLogFileName(Output("design.sch"));
+  log.OpenLog();
+  log.AddWarning("w");
+  log.FinishLog();  // no error: no message, no exit
+  EXPECT_TRUE(display_.boxes.empty());
+
+  EXPECT_EXIT(
+      {
+        morix::TExportLog failing;
+        failing.SetLogFileName(Output("other.sch"));
+        failing.OpenLog();
+        failing.AddError("e");
+        failing.FinishLog();
+      },
+      ::testing::ExitedWithCode(1), "");
+}
+
+}  // namespace
+
+namespace {
+TEST(MessagesDeathTest, InTestModeABoxIsPrintedAndEndsTheProcess) {
+  testsupport::ScratchDir settings;
+  std::filesystem::create_directories(settings.Path() / "Software/Dorvane/TestMode");
+  testsupport::ScopedEnv root("KIVO_MACHINE_SETTINGS", settings.Path().string());
+  const std::string captured = settings.File("stdout.txt");
+  EXPECT_EXIT(
+      {
+        if (!std::freopen(captured.c_str(), "w", stdout)) std::abort();
+        morix::ShowWarning("Check this", "Custom");
+      },
+      ::testing::ExitedWithCode(1), "");
+  EXPECT_EQ(testsupport::ReadFile(captured), "Custom Check this");
+}
+}  // namespace
