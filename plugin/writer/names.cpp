@@ -1,0 +1,154 @@
+#include "writer/names.h"
+
+#include "writer/string_list.h"
+
+namespace morix {
+
+namespace {
+
+unsigned char Code(char c) { return static_cast<unsigned char>(c); }
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+bool IsNetNameChar(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || IsDigit(c) || c == '_'; }
+
+// Adds one to a run of decimal digits, keeping its width unless the count
+// carries into a new leading digit ("09" -> "10", "99" -> "100"). An empty
+// run stands for 1. Working on the text rather than an integer keeps runs of
+// any length exact.
+std::string NextNumber(std::string digits) {
+  if (digits.empty()) return "2";
+  std::size_t i = digits.size();
+  while (i > 0) {
+    --i;
+    if (digits[i] != '9') {
+      ++digits[i];
+      return digits;
+    }
+    digits[i] = '0';
+  }
+  return "1" + digits;
+}
+
+}  // namespace
+
+std::string EscapeQuoted(const std::string& text) {
+  std::string result;
+  result.reserve(text.size());
+  for (char c : text) {
+    if (c == '"' || c == '\\') result += '\\';
+    result += c;
+  }
+  return result;
+}
+
+std::string QuoteSafe(const std::string& value) {
+  const bool safe = value.find('"') == std::string::npos && value.find("\\\\") == std::string::npos &&
+                    (value.empty() || value.back() != '\\');
+  return safe ? value : EscapeQuoted(value);
+}
+
+std::string ShortenName(const std::string& name, std::size_t maxLen) {
+  std::string result = name;
+  for (char& c : result) {
+    if (c == '\\') c = '_';
+  }
+  if (name.size() <= maxLen) return result;
+
+  unsigned check = static_cast<unsigned>(name.size() % 256);
+  for (char c : name) {
+    check = ((check << 1) | (check >> 7)) & 0xFFu;
+    check ^= Code(c);
+  }
+  static const char kHex[] = "0123456789ABCDEF";
+  // A limit below 2 leaves no room for any character of the name; the check
+  // value is still written in full.
+  result.resize(maxLen >= 2 ? maxLen - 2 : 0);
+  result += kHex[check >> 4];
+  result += kHex[check & 0xFu];
+  return result;
+}
+
+std::string FilterName(const std::string& text) {
+  std::string result = text;
+  for (char& c : result) {
+    const unsigned char code = Code(c);
+    const bool kept = code == 33 || (code >= 35 && code <= 38) || (code >= 40 && code <= 126);
+    if (!kept) c = '_';
+  }
+  return result;
+}
+
+void ReplaceAll(std::string& text, const std::string& oldText, const std::string& newText) {
+  if (oldText.empty()) return;
+  // When newText contains oldText every replacement leaves an occurrence
+  // behind and, once text grows, the count never catches up with its length;
+  // such a run is bounded by the length text had on entry instead. Every
+  // other run ends exactly as the current-length bound alone would end it.
+  const bool selfFeeding = newText.find(oldText) != std::string::npos;
+  const std::size_t initialLength = text.size();
+  std::size_t count = 0;
+  for (;;) {
+    const std::size_t pos = text.find(oldText);
+    if (pos == std::string::npos) return;
+    text.replace(pos, oldText.size(), newText);
+    ++count;
+    if (count > text.size() || (selfFeeding && count > initialLength)) return;
+  }
+}
+
+std::string CleanNetName(const std::string& name) {
+  std::size_t first = 0;
+  std::size_t last = name.size();
+  while (first < last && Code(name[first]) <= 32) ++first;
+  while (last > first && Code(name[last - 1]) <= 32) --last;
+  std::string result = name.substr(first, last - first);
+
+  if (!result.empty() && result.front() == '+') ReplaceAll(result, "+", "P");
+  if (!result.empty() && result.front() == '-') ReplaceAll(result, "-", "M");
+
+  for (char& c : result) {
+    if (!IsNetNameChar(c)) c = '_';
+  }
+  return result.empty() ? std::string("UNDEFINED") : result;
+}
+
+std::string ConvertOverbar(const std::string& name, bool singleBackslashOverbar) {
+  if (name.empty()) return {};
+
+  std::string result;
+  result.reserve(name.size() + 2);
+  if (singleBackslashOverbar && name.front() == '\\') {
+    result += '~';
+    for (char c : name) {
+      if (c != '\\') result += c;
+    }
+    return result;
+  }
+
+  bool overbarred = false;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    const char c = name[i];
+    if (c == '\\') continue;
+    const bool next = i + 1 < name.size() && name[i + 1] == '\\';
+    if (next != overbarred) result += '~';
+    overbarred = next;
+    result += c;
+  }
+  return result;
+}
+
+std::string UniqueName(const std::string& name, const TStringList* names) {
+  std::string result = name;
+  if (names == nullptr) return result;
+  while (names->Contains(result)) {
+    // The first character always belongs to the head, even a digit.
+    std::size_t digitsStart = result.size();
+    while (digitsStart > 1 && IsDigit(result[digitsStart - 1])) --digitsStart;
+    const std::string head = result.substr(0, digitsStart);
+    result = head + NextNumber(result.substr(digitsStart));
+  }
+  return result;
+}
+
+}  // namespace morix

@@ -1,0 +1,50 @@
+// Name and text operations applied to every name and text the writers put
+// into a Velt ASCII file. All texts are 8-bit, one byte per character; byte
+// values are compared as unsigned codes. None of these functions throws other
+// than std::bad_alloc.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace morix {
+
+class TStringList;
+
+// Puts a backslash before every '"' and every '\'.
+std::string EscapeQuoted(const std::string& text);
+
+// The value unchanged when it reads back as itself between double quotes,
+// otherwise EscapeQuoted(value). It reads back as itself unless it holds a
+// '"', two backslashes in a row, or ends in a backslash.
+std::string QuoteSafe(const std::string& value);
+
+// Cuts name to at most maxLen characters: every '\' becomes '_'; a name longer
+// than maxLen keeps its first maxLen - 2 characters followed by a two-digit
+// upper-case hexadecimal check value of the whole original name.
+std::string ShortenName(const std::string& name, std::size_t maxLen);
+
+// Replaces every character outside codes 33, 35-38 and 40-126 by '_'.
+std::string FilterName(const std::string& text);
+
+// Replaces the first occurrence of oldText, again and again, searching from
+// the start each time, until none is left or the number of replacements
+// exceeds the current length of text. An empty oldText replaces nothing.
+void ReplaceAll(std::string& text, const std::string& oldText, const std::string& newText);
+
+// A net name reduced to letters, digits and '_': trimmed, a leading '+' or '-'
+// turned into "P" / "M" throughout, every other character '_', and
+// "UNDEFINED" when nothing is left.
+std::string CleanNetName(const std::string& name);
+
+// Turns the host's overbar notation (a backslash after a character overbars
+// it) into '~' switches. With singleBackslashOverbar, a name starting with '\'
+// is overbarred as a whole.
+std::string ConvertOverbar(const std::string& name, bool singleBackslashOverbar);
+
+// name, or, while names contains it (by the list's own comparison), the name
+// with its trailing number counted up ("U1" -> "U2", "R09" -> "R10",
+// "X" -> "X2"). A null list leaves name unchanged.
+std::string UniqueName(const std::string& name, const TStringList* names);
+
+}  // namespace morix

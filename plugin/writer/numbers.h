@@ -1,0 +1,36 @@
+// Number texts of the Velt ASCII records, independent of the process locale:
+// '.' as the decimal point, no thousands separator.
+//
+// Both floating formats first take the value to 15 significant digits: the
+// exact binary value of the double, rounded half away from zero. That decimal
+// is "the number" from then on, so both formats agree on what a value is:
+// 0.35 (binary 0.34999999999999997...) is 0.350000000000000 and prints as
+// "0.35" and "0.4", never "0.3".
+//
+// FormatFixed1: one decimal, the 15-digit decimal rounded half away from
+// zero at the first decimal place: 90 -> "90.0", 0.25 -> "0.3",
+// -0.25 -> "-0.3", 2.45 -> "2.5", 0.04 -> "0.0". A value that rounds to zero
+// prints without a sign ("0.0", also for -0.0 and -0.04). Values of 1E15 and
+// above are written in full with zeros after the 15th digit.
+//
+// FormatGeneral: the 15-digit decimal without trailing zeros and without a
+// point when there is no fraction (45 -> "45", 22.5 -> "22.5", 0.19843 ->
+// "0.19843"). Exponent form "dE-n" / "d.dddEn" (upper-case E, '-' only for a
+// negative exponent, no leading zeros in it) when the rounded value is below
+// 0.00001 in magnitude (1E-7) or has more than 15 digits before the point
+// (1E15, 1.5E20). Zero, either sign, is "0".
+//
+// Non-finite values, which the writers never produce, print as "NAN", "INF"
+// and "-INF".
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace morix {
+
+std::string FormatFixed1(double value);
+std::string FormatGeneral(double value);
+std::string FormatInt(std::int64_t value);
+
+}  // namespace morix

@@ -1,0 +1,102 @@
+#include "writer/numbers.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+
+namespace morix {
+namespace {
+
+struct NumberCase {
+  double value;
+  const char* fixed1;
+  const char* general;
+};
+
+// Each row: the value, its "%.1f" text and its "%g" text.
+const NumberCase kNumberCases[] = {
+    // Whole numbers and plain fractions.
+    {0.0, "0.0", "0"},
+    {90.0, "90.0", "90"},
+    {-270.0, "-270.0", "-270"},
+    {45.0, "45.0", "45"},
+    {22.5, "22.5", "22.5"},
+    {0.19843, "0.2", "0.19843"},
+    {138.9, "138.9", "138.9"},
+    {-1234.5678, "-1234.6", "-1234.5678"},
+    // Halves round away from zero, exact binary halves included.
+    {0.25, "0.3", "0.25"},
+    {-0.25, "-0.3", "-0.25"},
+    {0.75, "0.8", "0.75"},
+    {2.45, "2.5", "2.45"},
+    {0.05, "0.1", "0.05"},
+    {-0.05, "-0.1", "-0.05"},
+    // Binary values just below a decimal half count as the half.
+    {0.15, "0.2", "0.15"},
+    {0.35, "0.4", "0.35"},
+    // Rounding that carries into a new leading digit.
+    {9.96, "10.0", "9.96"},
+    {-99.95, "-100.0", "-99.95"},
+    // Values rounding to zero have no sign; negative zero neither.
+    {-0.0, "0.0", "0"},
+    {0.04, "0.0", "0.04"},
+    {-0.04, "0.0", "-0.04"},
+    // 15 significant digits at most, no trailing zeros.
+    {1.0 / 3.0, "0.3", "0.333333333333333"},
+    {2.0 / 3.0, "0.7", "0.666666666666667"},
+    {0.1 + 0.2, "0.3", "0.3"},
+    {123456.789012345678, "123456.8", "123456.789012346"},
+    // The exponent form starts below 0.00001.
+    {0.0001, "0.0", "0.0001"},
+    {0.00001, "0.0", "0.00001"},
+    {0.0000123, "0.0", "0.0000123"},
+    {9.99999999999999e-6, "0.0", "9.99999999999999E-6"},
+    {9.999999999999999e-6, "0.0", "0.00001"},
+    {1e-7, "0.0", "1E-7"},
+    {-1.5e-7, "0.0", "-1.5E-7"},
+    {1.25e-100, "0.0", "1.25E-100"},
+    {5e-324, "0.0", "4.94065645841247E-324"},
+    // ... and at 16 digits before the point.
+    {1e14, "100000000000000.0", "100000000000000"},
+    {999999999999999.0, "999999999999999.0", "999999999999999"},
+    {999999999999999.9, "1000000000000000.0", "1E15"},
+    {1e15, "1000000000000000.0", "1E15"},
+    {-1.5e20, "-150000000000000000000.0", "-1.5E20"},
+    {123456789012345678.0, "123456789012346000.0", "1.23456789012346E17"},
+};
+
+TEST(NumbersTest, FixedAndGeneralTexts) {
+  for (const NumberCase& c : kNumberCases) {
+    SCOPED_TRACE(c.general);
+    EXPECT_EQ(FormatFixed1(c.value), c.fixed1);
+    EXPECT_EQ(FormatGeneral(c.value), c.general);
+  }
+}
+
+TEST(NumbersTest, NonFiniteValues) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  EXPECT_EQ(FormatGeneral(inf), "INF");
+  EXPECT_EQ(FormatGeneral(-inf), "-INF");
+  EXPECT_EQ(FormatGeneral(nan), "NAN");
+  EXPECT_EQ(FormatFixed1(-inf), "-INF");
+  EXPECT_EQ(FormatFixed1(nan), "NAN");
+}
+
+TEST(NumbersTest, Integers) {
+  const struct {
+    std::int64_t value;
+    const char* text;
+  } cases[] = {
+      {0, "0"},
+      {7, "7"},
+      {-42, "-42"},
+      {2147483647, "2147483647"},
+      {std::numeric_limits<std::int64_t>::min(), "-9223372036854775808"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FormatInt(c.value), c.text);
+}
+
+}  // namespace
+}  // namespace morix
