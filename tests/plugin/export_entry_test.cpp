@@ -41,9 +41,11 @@ TEST_F(ExportEntryTest, AProjectExportWritesTheHeaderAndTheLogAndShowsTheStatus)
             std::string::npos);
   EXPECT_EQ(ReadFile(Output("design.log")), "Velt Schematic ASCII File Export Log :\r\nEndLog\r\n");
   EXPECT_EQ(display_.cursors, (std::vector<std::string>{"wait", "arrow"}));
-  EXPECT_EQ(display_.Codes(), (std::vector<int>{-3, 2, 2, -4}));
-  EXPECT_EQ(display_.statuses[1].text, "Exporting as Velt V16 ASCII design");
-  EXPECT_EQ(display_.statuses[2].text, "design.log");
+  // The writer's font walk shows its own progress before the export status.
+  EXPECT_EQ(display_.Codes(), (std::vector<int>{-3, -5, -6, -4, -3, 2, 2, -4}));
+  EXPECT_EQ(display_.statuses[1].text, "Processing fonts");
+  EXPECT_EQ(display_.statuses[5].text, "Exporting as Velt V16 ASCII design");
+  EXPECT_EQ(display_.statuses[6].text, "design.log");
   EXPECT_TRUE(display_.boxes.empty());
   EXPECT_TRUE(TempEntries().empty());
   EXPECT_EQ(refhost::Host::Get().workspace.projects[0]->prepareCount, 1);

@@ -1,0 +1,154 @@
+// Pin records of symbol definitions and the pin decoration keywords.
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
+#include "writer/ascii_file.h"
+#include "writer/coord_format.h"
+#include "writer/names.h"
+#include "writer/numbers.h"
+#include "writer/record_tables.h"
+
+namespace morix {
+
+namespace {
+
+// c + d, held to the coordinate range: a text placed beyond the last host
+// unit stays at the edge instead of wrapping to the far side.
+kivo::Coord Offset(kivo::Coord c, kivo::Coord d) {
+  const std::int64_t sum = std::int64_t{c} + d;
+  return static_cast<kivo::Coord>(
+      std::clamp<std::int64_t>(sum, std::numeric_limits<kivo::Coord>::min(), std::numeric_limits<kivo::Coord>::max()));
+}
+
+void AppendStyle(std::string& out, const char* keyword, const std::string& style) {
+  if (style == kNoPinStyle) return;
+  out += "      (";
+  out += keyword;
+  out += ' ';
+  out += style;
+  out += ")\r\n";
+}
+
+}  // namespace
+
+std::string InsideStyleName(int code) {
+  switch (code) {
+    case 8:
+      return "Postponed";
+    case 9:
+      return "OpenLow";
+    case 10:
+      return "ThreeState";
+    case 11:
+      return "Amplifier";
+    case 12:
+      return "Generator";
+    case 13:
+      return "Hysteresis";
+    case 22:
+      return "PassiveUp";
+    case 23:
+      return "OpenHigh";
+    case 24:
+      return "PassiveDown";
+    case 30:
+      return "Shift";
+    case 32:
+      return "Open";
+    default:
+      return kNoPinStyle;
+  }
+}
+
+std::string OutsideStyleName(int code) {
+  switch (code) {
+    case 2:
+      return "FlowIn";
+    case 5:
+      return "Analog";
+    case 6:
+      return "NonLogic";
+    case 25:
+      return "Digital";
+    case 33:
+      return "FlowOut";
+    case 34:
+      return "FlowBi";
+    default:
+      return kNoPinStyle;
+  }
+}
+
+std::string InsideEdgeStyleName(int code) { return code == 3 ? "Clock" : kNoPinStyle; }
+
+std::string OutsideEdgeStyleName(int code) {
+  switch (code) {
+    case 1:
+      return "Dot";
+    case 4:
+      return "PolarityIn";
+    case 17:
+      return "PolarityOut";
+    default:
+      return kNoPinStyle;
+  }
+}
+
+void TVELTAsciiFile::WritePin(kivo::Coord x, kivo::Coord y, int pinNum, kivo::Coord pinLength, double rotation,
+                              bool isFlipped, bool dispPinName, bool dispPinDes, const std::string& insideStyle,
+                              const std::string& outsideStyle, const std::string& insideEdgeStyle,
+                              const std::string& outsideEdgeStyle, const std::string& pinName,
+                              const std::string& pinDes) {
+  // A pin needs a length the reader can draw: one that prints as 0 is 1.
+  const std::string printed = FormatCoord(pinLength, FileUnits());
+  const std::string length = printed == "0" ? std::string("1") : printed;
+  // Half the length in host units, so an odd length puts the designator at a
+  // half unit the file's decimals may show.
+  const kivo::Coord half = pinLength / 2;
+
+  std::string head = "    (pin (pinNum ";
+  head += FormatInt(pinNum);
+  head += ")  ";
+  head += PointText(x, y);
+  head += " (rotation ";
+  head += FormatFixed1(rotation);
+  head += ") (isFlipped ";
+  head += BoolText(isFlipped);
+  head += ") (pinLength ";
+  head += length;
+  head += ")\r\n";
+  AppendStyle(head, "outsideStyle", outsideStyle);
+  AppendStyle(head, "outsideEdgeStyle", outsideEdgeStyle);
+  AppendStyle(head, "insideEdgeStyle", insideEdgeStyle);
+  AppendStyle(head, "insideStyle", insideStyle);
+  head += "      (pinDisplay (dispPinDes ";
+  head += BoolText(dispPinDes);
+  head += ") (dispPinName ";
+  head += BoolText(dispPinName);
+  head += ") )\r\n";
+  head += "      (pinDes";
+  Write(head);
+
+  // The designator sits halfway along the pin.
+  kivo::Coord desX = Offset(x, half);
+  kivo::Coord desY = y;
+  int desJustify = kLowerCenter;
+  if (rotation == 90) {
+    desX = x;
+    desY = Offset(y, half);
+  } else if (rotation == 180) {
+    desX = Offset(x, -half);
+    desJustify = kUpperCenter;
+  } else if (rotation == 270) {
+    desX = x;
+    desY = Offset(y, -half);
+  }
+  WriteText(desX, desY, pinDes, rotation, desJustify, std::string());
+
+  Write("      )\r\n      (pinName");
+  WriteText(x, y, FilterName(pinName), rotation, kRight, std::string());
+  Write("      )\r\n    )\r\n");
+}
+
+}  // namespace morix
