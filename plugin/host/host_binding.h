@@ -23,5 +23,4 @@ kivo::IWorkspace* Workspace();
 // gives it; empty when the host does not offer the service.
 std::string ExtractFileNameFromPath(const std::string& path);
 
-
 }  // namespace morix

@@ -122,8 +122,7 @@ void TExportLog::FinishLog() {
   }
 }
 
-kivo::Ref<kivo::IServerDocument> TExportLog::CreateHostDocument(const std::string& fileName,
-                                                                const std::string& kind) {
+kivo::Ref<kivo::IServerDocument> TExportLog::CreateHostDocument(const std::string& fileName, const std::string& kind) {
   const std::string path = folder_ + fileName;
   SetStatusText(platform::ExtractFileName(fileName));
   // An existing file is left as it is: the finished log replaces it later,

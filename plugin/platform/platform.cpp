@@ -205,8 +205,9 @@ void SetCursor(Cursor cursor) {
 
 void ShowMessageBox(MessageIcon icon, const std::string& caption, const std::string& text) {
   static auto box = reinterpret_cast<KivoDesktop_MessageBox_t>(dlsym(RTLD_DEFAULT, kivo::kDesktopMessageBoxName));
-  int code = icon == MessageIcon::Error ? kKivoIconError : icon == MessageIcon::Warning ? kKivoIconWarning
-                                                                                          : kKivoIconInformation;
+  int code = icon == MessageIcon::Error     ? kKivoIconError
+             : icon == MessageIcon::Warning ? kKivoIconWarning
+                                            : kKivoIconInformation;
   if (box) {
     box(code, caption.c_str(), text.c_str());
   } else {

@@ -15,13 +15,20 @@ bool IsMetric(int units) { return units == 1 || units == 3 || units == 5 || unit
 double Convert(std::int32_t value, int units) {
   const double v = value;
   switch (units) {
-    case kMil: return v / 10000.0;
-    case kMM: return v * 0.0254 / 10000.0;
-    case kInch: return v / 10000000.0;
-    case kCM: return v * 0.0254 / 100000.0;
-    case kDefaultUnit: return v / 100000.0;
-    case kMetre: return v * 0.0254 / 10000000.0;
-    default: return v / 10000.0;
+    case kMil:
+      return v / 10000.0;
+    case kMM:
+      return v * 0.0254 / 10000.0;
+    case kInch:
+      return v / 10000000.0;
+    case kCM:
+      return v * 0.0254 / 100000.0;
+    case kDefaultUnit:
+      return v / 100000.0;
+    case kMetre:
+      return v * 0.0254 / 10000000.0;
+    default:
+      return v / 10000.0;
   }
 }
 

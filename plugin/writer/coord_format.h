@@ -9,7 +9,16 @@ namespace morix {
 
 // Unit indexes: 0 mil, 1 mm, 2 in, 3 cm, 4 host default (10 mil), 5 m,
 // 6 automatic imperial, 7 automatic metric.
-enum TUnit : int { kMil = 0, kMM = 1, kInch = 2, kCM = 3, kDefaultUnit = 4, kMetre = 5, kAutoImperial = 6, kAutoMetric = 7 };
+enum TUnit : int {
+  kMil = 0,
+  kMM = 1,
+  kInch = 2,
+  kCM = 3,
+  kDefaultUnit = 4,
+  kMetre = 5,
+  kAutoImperial = 6,
+  kAutoMetric = 7
+};
 
 std::string FormatCoord(std::int32_t value, int units);
 std::string FormatCoordUnit(std::int32_t value, int units);

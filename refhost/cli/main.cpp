@@ -97,7 +97,7 @@ int main(int argc, char** argv) {
   std::string output, type = "SCH", project, params, library, plugin, traceFile, fault;
   bool haveParams = false, haveProject = false;
   static const option kOptions[] = {
-      {"output", required_argument, nullptr, 'o'}, {"type", required_argument, nullptr, 't'},
+      {"output", required_argument, nullptr, 'o'},  {"type", required_argument, nullptr, 't'},
       {"project", required_argument, nullptr, 'p'}, {"params", required_argument, nullptr, 'P'},
       {"library", required_argument, nullptr, 'l'}, {"plugin", required_argument, nullptr, 'L'},
       {"trace", required_argument, nullptr, 'T'},   {"fault", required_argument, nullptr, 'F'},
@@ -106,17 +106,39 @@ int main(int argc, char** argv) {
   int c;
   while ((c = getopt_long(argc, argv, ":o:t:p:l:h", kOptions, nullptr)) != -1) {
     switch (c) {
-      case 'o': output = optarg; break;
-      case 't': type = optarg; break;
-      case 'p': project = optarg; haveProject = true; break;
-      case 'P': params = optarg; haveParams = true; break;
-      case 'l': library = optarg; break;
-      case 'L': plugin = optarg; break;
-      case 'T': traceFile = optarg; break;
-      case 'F': fault = optarg; break;
-      case 'h': std::fputs(kHelp, stdout); return kExportRan;
-      case ':': return Usage(std::string("option '") + argv[optind - 1] + "' needs a value");
-      default: return Usage(std::string("unknown option '") + argv[optind - 1] + "'");
+      case 'o':
+        output = optarg;
+        break;
+      case 't':
+        type = optarg;
+        break;
+      case 'p':
+        project = optarg;
+        haveProject = true;
+        break;
+      case 'P':
+        params = optarg;
+        haveParams = true;
+        break;
+      case 'l':
+        library = optarg;
+        break;
+      case 'L':
+        plugin = optarg;
+        break;
+      case 'T':
+        traceFile = optarg;
+        break;
+      case 'F':
+        fault = optarg;
+        break;
+      case 'h':
+        std::fputs(kHelp, stdout);
+        return kExportRan;
+      case ':':
+        return Usage(std::string("option '") + argv[optind - 1] + "' needs a value");
+      default:
+        return Usage(std::string("unknown option '") + argv[optind - 1] + "'");
     }
   }
   if (optind != argc - 1) return Usage("expected one design file");

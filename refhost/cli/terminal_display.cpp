@@ -57,7 +57,8 @@ void TerminalDisplay::StatusState(int code, const std::string& text) {
       if (percent_ >= 0 && percent_ < 100) ++percent_;
       break;
     case -6:
-      if (!interactive_ && percent_ >= 0) std::fprintf(status_, "progress: %s done (%d%%)\n", caption_.c_str(), percent_);
+      if (!interactive_ && percent_ >= 0)
+        std::fprintf(status_, "progress: %s done (%d%%)\n", caption_.c_str(), percent_);
       percent_ = -1;
       break;
     case -4:

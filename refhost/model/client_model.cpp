@@ -19,8 +19,8 @@ struct KindExtension {
   const wchar_t* extension;
 };
 constexpr KindExtension kKinds[] = {
-    {L"SCH", L"SchDoc"},   {L"SCHLIB", L"SchLib"}, {L"PCB", L"PcbDoc"}, {L"PCBLIB", L"PcbLib"},
-    {L"TEXT", L"Txt"},     {L"LOG", L"log"},       {L"PRJPCB", L"PrjPcb"},
+    {L"SCH", L"SchDoc"}, {L"SCHLIB", L"SchLib"}, {L"PCB", L"PcbDoc"},    {L"PCBLIB", L"PcbLib"},
+    {L"TEXT", L"Txt"},   {L"LOG", L"log"},       {L"PRJPCB", L"PrjPcb"},
 };
 }  // namespace
 

@@ -41,9 +41,7 @@ HostDocument* Host::FindDocument(const kivo::HostText& path) const {
   return it == byPath_.end() ? nullptr : it->second;
 }
 
-void Host::HoldDocumentAs(HostDocument& document, const kivo::HostText& path) {
-  byPath_[PathKey(path)] = &document;
-}
+void Host::HoldDocumentAs(HostDocument& document, const kivo::HostText& path) { byPath_[PathKey(path)] = &document; }
 
 }  // namespace refhost
 

@@ -14,17 +14,35 @@ kivo::Ref<I> ItemAt(const std::vector<std::unique_ptr<T>>& list, int index, cons
 }
 }  // namespace
 
-kivo::ObjectHandle FlatParameterObject::GetSchHandle() { HostCall("IParameter.GetSchHandle"); return schHandle; }
-kivo::HostText FlatParameterObject::GetName() { HostCall("IParameter.GetName"); return name; }
-kivo::HostText FlatParameterObject::GetValue() { HostCall("IParameter.GetValue"); return value; }
+kivo::ObjectHandle FlatParameterObject::GetSchHandle() {
+  HostCall("IParameter.GetSchHandle");
+  return schHandle;
+}
+kivo::HostText FlatParameterObject::GetName() {
+  HostCall("IParameter.GetName");
+  return name;
+}
+kivo::HostText FlatParameterObject::GetValue() {
+  HostCall("IParameter.GetValue");
+  return value;
+}
 
-kivo::ObjectHandle FlatComponentObject::GetSchHandle() { HostCall("IComponent.GetSchHandle"); return schHandle; }
-kivo::HostText FlatComponentObject::GetDesignator() { HostCall("IComponent.GetDesignator"); return designator; }
+kivo::ObjectHandle FlatComponentObject::GetSchHandle() {
+  HostCall("IComponent.GetSchHandle");
+  return schHandle;
+}
+kivo::HostText FlatComponentObject::GetDesignator() {
+  HostCall("IComponent.GetDesignator");
+  return designator;
+}
 kivo::HostText FlatComponentObject::GetLibraryReference() {
   HostCall("IComponent.GetLibraryReference");
   return libraryReference;
 }
-kivo::HostText FlatComponentObject::GetFootprint() { HostCall("IComponent.GetFootprint"); return footprint; }
+kivo::HostText FlatComponentObject::GetFootprint() {
+  HostCall("IComponent.GetFootprint");
+  return footprint;
+}
 int FlatComponentObject::GetParameterCount() {
   HostCall("IComponent.GetParameterCount");
   return static_cast<int>(parameters.size());
@@ -34,48 +52,99 @@ kivo::Ref<kivo::IParameter> FlatComponentObject::GetParameter(int index) {
   return ItemAt<kivo::IParameter>(parameters, index, "IComponent.GetParameter");
 }
 
-kivo::HostText NetItemObject::GetPartDesignator() { HostCall("INetItem.GetPartDesignator"); return partDesignator; }
-kivo::HostText NetItemObject::GetPinNumber() { HostCall("INetItem.GetPinNumber"); return pinNumber; }
-kivo::HostText NetItemObject::GetOtherKey() { HostCall("INetItem.GetOtherKey"); return otherKey; }
-kivo::HostText NetItemObject::GetOtherDesignator() { HostCall("INetItem.GetOtherDesignator"); return otherDesignator; }
+kivo::HostText NetItemObject::GetPartDesignator() {
+  HostCall("INetItem.GetPartDesignator");
+  return partDesignator;
+}
+kivo::HostText NetItemObject::GetPinNumber() {
+  HostCall("INetItem.GetPinNumber");
+  return pinNumber;
+}
+kivo::HostText NetItemObject::GetOtherKey() {
+  HostCall("INetItem.GetOtherKey");
+  return otherKey;
+}
+kivo::HostText NetItemObject::GetOtherDesignator() {
+  HostCall("INetItem.GetOtherDesignator");
+  return otherDesignator;
+}
 kivo::Ref<kivo::IDocument> NetItemObject::GetOwnerDocument() {
   HostCall("INetItem.GetOwnerDocument");
   return kivo::Ref<kivo::IDocument>(ownerDocument);
 }
-bool NetItemObject::GetItemFlag() { HostCall("INetItem.GetItemFlag"); return itemFlag; }
-kivo::ObjectHandle NetItemObject::GetSchHandle() { HostCall("INetItem.GetSchHandle"); return schHandle; }
-kivo::HostText NetItemObject::GetKindName() { HostCall("INetItem.GetKindName"); return kindName; }
+bool NetItemObject::GetItemFlag() {
+  HostCall("INetItem.GetItemFlag");
+  return itemFlag;
+}
+kivo::ObjectHandle NetItemObject::GetSchHandle() {
+  HostCall("INetItem.GetSchHandle");
+  return schHandle;
+}
+kivo::HostText NetItemObject::GetKindName() {
+  HostCall("INetItem.GetKindName");
+  return kindName;
+}
 
-kivo::HostText NetObject::GetNetName() { HostCall("INet.GetNetName"); return name; }
-int NetObject::GetWireCount() { HostCall("INet.GetWireCount"); return static_cast<int>(wires.size()); }
+kivo::HostText NetObject::GetNetName() {
+  HostCall("INet.GetNetName");
+  return name;
+}
+int NetObject::GetWireCount() {
+  HostCall("INet.GetWireCount");
+  return static_cast<int>(wires.size());
+}
 kivo::Ref<kivo::INetItem> NetObject::GetWire(int index) {
   HostCall("INet.GetWire");
   return ItemAt<kivo::INetItem>(wires, index, "INet.GetWire");
 }
-int NetObject::GetPinCount() { HostCall("INet.GetPinCount"); return static_cast<int>(pins.size()); }
+int NetObject::GetPinCount() {
+  HostCall("INet.GetPinCount");
+  return static_cast<int>(pins.size());
+}
 kivo::Ref<kivo::INetItem> NetObject::GetPin(int index) {
   HostCall("INet.GetPin");
   return ItemAt<kivo::INetItem>(pins, index, "INet.GetPin");
 }
-int NetObject::GetOtherPinCount() { HostCall("INet.GetOtherPinCount"); return static_cast<int>(otherPins.size()); }
+int NetObject::GetOtherPinCount() {
+  HostCall("INet.GetOtherPinCount");
+  return static_cast<int>(otherPins.size());
+}
 kivo::Ref<kivo::INetItem> NetObject::GetOtherPin(int index) {
   HostCall("INet.GetOtherPin");
   return ItemAt<kivo::INetItem>(otherPins, index, "INet.GetOtherPin");
 }
-int NetObject::GetPortCount() { HostCall("INet.GetPortCount"); return static_cast<int>(ports.size()); }
+int NetObject::GetPortCount() {
+  HostCall("INet.GetPortCount");
+  return static_cast<int>(ports.size());
+}
 kivo::Ref<kivo::INetItem> NetObject::GetPort(int index) {
   HostCall("INet.GetPort");
   return ItemAt<kivo::INetItem>(ports, index, "INet.GetPort");
 }
-int NetObject::GetItemCount() { HostCall("INet.GetItemCount"); return static_cast<int>(items.size()); }
+int NetObject::GetItemCount() {
+  HostCall("INet.GetItemCount");
+  return static_cast<int>(items.size());
+}
 kivo::Ref<kivo::INetItem> NetObject::GetItem(int index) {
   HostCall("INet.GetItem");
   return ItemAt<kivo::INetItem>(items, index, "INet.GetItem");
 }
-int NetObject::GetMemberCount() { HostCall("INet.GetMemberCount"); return memberCount; }
-bool NetObject::GetNetFlag1() { HostCall("INet.GetNetFlag1"); return flag1; }
-bool NetObject::GetNetFlag2() { HostCall("INet.GetNetFlag2"); return flag2; }
-bool NetObject::GetNetFlag3() { HostCall("INet.GetNetFlag3"); return flag3; }
+int NetObject::GetMemberCount() {
+  HostCall("INet.GetMemberCount");
+  return memberCount;
+}
+bool NetObject::GetNetFlag1() {
+  HostCall("INet.GetNetFlag1");
+  return flag1;
+}
+bool NetObject::GetNetFlag2() {
+  HostCall("INet.GetNetFlag2");
+  return flag2;
+}
+bool NetObject::GetNetFlag3() {
+  HostCall("INet.GetNetFlag3");
+  return flag3;
+}
 
 kivo::HostText DocumentObject::GetFileName() {
   HostCall("IDocument.GetFileName");
@@ -117,7 +186,10 @@ kivo::Ref<kivo::INet> DocumentObject::GetNet(int index) {
   return ItemAt<kivo::INet>(nets, index, "IDocument.GetNet");
 }
 
-kivo::HostText ProjectObject::GetProjectFullPath() { HostCall("IProject.GetProjectFullPath"); return path; }
+kivo::HostText ProjectObject::GetProjectFullPath() {
+  HostCall("IProject.GetProjectFullPath");
+  return path;
+}
 bool ProjectObject::PrepareProject() {
   HostCall("IProject.PrepareProject");
   ++prepareCount;

@@ -1,6 +1,7 @@
 // The desktop functions the host process provides to its plug-ins: message
 // boxes and cursors go to the runtime's display and trace.
 #include "kivo/desktop.h"
+
 #include "runtime/runtime.h"
 
 extern "C" {
@@ -14,7 +15,9 @@ __attribute__((visibility("default"))) void KivoDesktop_MessageBox(int icon, con
 }
 
 __attribute__((visibility("default"))) void KivoDesktop_SetCursor(int cursor) {
-  std::string shape = cursor == kKivoCursorWait ? "wait" : cursor == kKivoCursorArrow ? "arrow" : std::to_string(cursor);
+  std::string shape = cursor == kKivoCursorWait    ? "wait"
+                      : cursor == kKivoCursorArrow ? "arrow"
+                                                   : std::to_string(cursor);
   refhost::Runtime::Get().Trace("cursor " + shape);
   refhost::Runtime::Get().GetDisplay().Cursor(shape);
 }

@@ -54,12 +54,12 @@ void Runtime::Call(const char* operation) {
   ++calls_;
   if (recordOps_) ops_.emplace_back(operation);
   if (plan_.Empty() || (plan_.once && planSpent_)) return;
-  bool hit = plan_.atCall > 0 ? (plan_.once ? calls_ == plan_.atCall : calls_ >= plan_.atCall)
-                              : plan_.operation == operation;
+  bool hit =
+      plan_.atCall > 0 ? (plan_.once ? calls_ == plan_.atCall : calls_ >= plan_.atCall) : plan_.operation == operation;
   if (!hit) return;
   planSpent_ = true;
-  std::string message = std::string("Host operation ") + operation + " failed (injected fault at call " +
-                        std::to_string(calls_) + ")";
+  std::string message =
+      std::string("Host operation ") + operation + " failed (injected fault at call " + std::to_string(calls_) + ")";
   Trace("fault " + std::string(operation) + " call " + std::to_string(calls_));
   throw kivo::EHostError(message);
 }

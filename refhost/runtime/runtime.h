@@ -34,8 +34,7 @@ struct Display {
   virtual ~Display() = default;
   virtual void StatusState(int /*code*/, const std::string& /*text*/) {}
   virtual void Cursor(const std::string& /*shape*/) {}
-  virtual void MessageBox(const std::string& /*kind*/, const std::string& /*caption*/,
-                          const std::string& /*text*/) {}
+  virtual void MessageBox(const std::string& /*kind*/, const std::string& /*caption*/, const std::string& /*text*/) {}
 };
 
 class Runtime {

@@ -54,8 +54,8 @@ class HostCliTest : public ::testing::Test {
 };
 
 TEST_F(HostCliTest, ExportsTheSmallDesignByteForByte) {
-  ProcessResult r = Run({"--output", Out("small-design.sch"), "--trace", Out("trace.txt"),
-                         kGolden + "/small-design.json"});
+  ProcessResult r =
+      Run({"--output", Out("small-design.sch"), "--trace", Out("trace.txt"), kGolden + "/small-design.json"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   ExpectGolden("small-design.sch", Read("small-design.sch"));
   ExpectGolden("small-design.log", Read("small-design.log"));
@@ -64,8 +64,8 @@ TEST_F(HostCliTest, ExportsTheSmallDesignByteForByte) {
 }
 
 TEST_F(HostCliTest, ExportsTheSmallLibraryByteForByte) {
-  ProcessResult r = Run({"--output", Out("small-library.lia"), "--type", "LIA", "--library",
-                         "C:/Demo/parts.schlib", "--trace", Out("trace.txt"), kGolden + "/small-design.json"});
+  ProcessResult r = Run({"--output", Out("small-library.lia"), "--type", "LIA", "--library", "C:/Demo/parts.schlib",
+                         "--trace", Out("trace.txt"), kGolden + "/small-design.json"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   ExpectGolden("small-library.lia", Read("small-library.lia"));
   ExpectGolden("small-library.log", Read("small-library.log"));
@@ -115,7 +115,8 @@ INSTANTIATE_TEST_SUITE_P(
         ExitCase{{"-o", "@OUT@/a.lia", "-t", "LIA", "-l", "C:\\Nope.SchLib", "@DESIGN@"}, 3, "no document"},
         ExitCase{{"-o", "@OUT@/a.sch", "--plugin", "@OUT@/none.so", "@DESIGN@"}, 4, "cannot load the plug-in"},
         ExitCase{{"-o", "@OUT@/a.sch", "--plugin", KIVO_WORKSPACE_PATH, "@DESIGN@"}, 4, "has no entry point"},
-        ExitCase{{"-o", "@OUT@/a.sch", "--fault", "op=IWorkspace.CurrentProject", "@DESIGN@"}, 5,
+        ExitCase{{"-o", "@OUT@/a.sch", "--fault", "op=IWorkspace.CurrentProject", "@DESIGN@"},
+                 5,
                  "the export raised an error: Host operation IWorkspace.CurrentProject failed"}));
 
 TEST_F(HostCliTest, AFaultLeavesTheEarlierOutputAndSaysSoInTheLog) {

@@ -1,11 +1,9 @@
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
-
 #include <csignal>
 #include <filesystem>
 #include <sstream>
@@ -156,8 +154,9 @@ TEST_F(ExportEntryTest, AWriterThatCannotOpenItsOutputLogsTheFailure) {
   struct Run {
     std::string type, target, message;
   };
-  for (const Run& run : {Run{"SCH", "Design1.sch", "Unable to export [Design1.prj] KIVO project file to Velt ASCII"},
-                         Run{"LIA", "Lib1.lia", "Unable to export the [Lib1.SchLib] KIVO library file to Velt ASCII"}}) {
+  for (const Run& run :
+       {Run{"SCH", "Design1.sch", "Unable to export [Design1.prj] KIVO project file to Velt ASCII"},
+        Run{"LIA", "Lib1.lia", "Unable to export the [Lib1.SchLib] KIVO library file to Velt ASCII"}}) {
     const std::string params = Params(run.type, Output(run.target));
     {
       OneFreeDescriptor limit;

@@ -1,9 +1,10 @@
+#include "log/export_log.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 #include "host/messages.h"
-#include "log/export_log.h"
 #include "plugin/plugin_fixture.h"
 
 namespace {

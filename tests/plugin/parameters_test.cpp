@@ -22,23 +22,21 @@ TEST_P(ParameterValueTest, LooksUpTheFirstMatchingName) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ParameterValueTest,
-    ::testing::Values(
-        ParameterCase{nullptr, "FileName", false, ""}, ParameterCase{"", "FileName", false, ""},
-        ParameterCase{"FileName=a.sch|FileType=SCH", "FileType", true, "SCH"},
-        // Names ignore the case of a-z; values keep theirs.
-        ParameterCase{"filename=C:\\Out\\A.sch", "FileName", true, "C:\\Out\\A.sch"},
-        ParameterCase{"FileName= C:\\out\\a.sch ", "FileName", true, "C:\\out\\a.sch"},
-        ParameterCase{"FileName=a=b.txt", "FileName", true, "a=b.txt"},
-        ParameterCase{"FileType=SCH|FileType=LIA", "FileType", true, "SCH"},
-        ParameterCase{"Flag|FileType=LIA", "FileType", true, "LIA"},
-        ParameterCase{"Flag|=x|FileType=LIA", "Flag", false, ""},
-        ParameterCase{"=x", "", false, ""},
-        // Control characters around a name do not count; inside they do.
-        ParameterCase{"\tFileType\t=SCH", "FileType", true, "SCH"},
-        ParameterCase{"File Type=SCH", "FileType", false, ""},
-        ParameterCase{"FileType=", "FileType", true, ""},
-        ParameterCase{"FileTypeX=SCH|FileType=LIA", "FileType", true, "LIA"},
-        ParameterCase{"FileName=a|", "FileName", true, "a"}));
+    ::testing::Values(ParameterCase{nullptr, "FileName", false, ""}, ParameterCase{"", "FileName", false, ""},
+                      ParameterCase{"FileName=a.sch|FileType=SCH", "FileType", true, "SCH"},
+                      // Names ignore the case of a-z; values keep theirs.
+                      ParameterCase{"filename=C:\\Out\\A.sch", "FileName", true, "C:\\Out\\A.sch"},
+                      ParameterCase{"FileName= C:\\out\\a.sch ", "FileName", true, "C:\\out\\a.sch"},
+                      ParameterCase{"FileName=a=b.txt", "FileName", true, "a=b.txt"},
+                      ParameterCase{"FileType=SCH|FileType=LIA", "FileType", true, "SCH"},
+                      ParameterCase{"Flag|FileType=LIA", "FileType", true, "LIA"},
+                      ParameterCase{"Flag|=x|FileType=LIA", "Flag", false, ""}, ParameterCase{"=x", "", false, ""},
+                      // Control characters around a name do not count; inside they do.
+                      ParameterCase{"\tFileType\t=SCH", "FileType", true, "SCH"},
+                      ParameterCase{"File Type=SCH", "FileType", false, ""},
+                      ParameterCase{"FileType=", "FileType", true, ""},
+                      ParameterCase{"FileTypeX=SCH|FileType=LIA", "FileType", true, "LIA"},
+                      ParameterCase{"FileName=a|", "FileName", true, "a"}));
 
 TEST(ParameterCacheTest, ANewStringReplacesTheCachedPairs) {
   std::string value;

@@ -1,10 +1,10 @@
-#include <gtest/gtest.h>
+#include "writer/replace_target.h"
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include "platform/platform.h"
 #include "plugin/plugin_fixture.h"
-#include "writer/replace_target.h"
 
 namespace {
 

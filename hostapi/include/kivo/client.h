@@ -50,9 +50,8 @@ class IMessageList : public IHostObject {
  public:
   using Parent = IHostObject;
   static constexpr InterfaceId kIID = InterfaceId::MessageList;
-  virtual void AddMessage(const HostText& messageClass, const HostText& text,
-                          const HostText& source, const HostText& documentPath,
-                          const HostText& action, const HostText& actionParameters) = 0;
+  virtual void AddMessage(const HostText& messageClass, const HostText& text, const HostText& source,
+                          const HostText& documentPath, const HostText& action, const HostText& actionParameters) = 0;
 
  protected:
   ~IMessageList() = default;
