@@ -145,6 +145,9 @@ class OneFreeDescriptor {
 
 // The writer cannot create its output: the log says so, the target stays.
 TEST_F(ExportEntryTest, AWriterThatCannotOpenItsOutputLogsTheFailure) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer runtime needs file descriptors of its own";
+#endif
   // Temporary files on the outputs' file system, so that no step needs a
   // second descriptor; then exactly one descriptor is left for the log.
   std::filesystem::create_directory(Outputs().Path() / "tmp");
