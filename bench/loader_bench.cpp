@@ -1,7 +1,12 @@
-// The design loader on a large design: throughput of LoadDesignText and the
-// peak memory of the process (which holds the text and one loaded design).
+// The design loader on a large design: throughput of LoadDesignText and of
+// LoadDesignFile, and the peak memory of the process (which holds the text
+// and one loaded design; while loading the file, also the file's text).
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "design/design_loader.h"
 #include "large_design.h"
@@ -47,6 +52,30 @@ void BM_LoadLargeDesign(benchmark::State& state) {
   state.counters["peak_rss_MB"] = PeakResidentMegabytes();
 }
 BENCHMARK(BM_LoadLargeDesign)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The same design from a file, as kivo-host loads it: one read into a buffer
+// of the file's size, parsed where it lies.
+void BM_LoadLargeDesignFile(benchmark::State& state) {
+  const std::string& text = LargeDesignText();
+  const std::filesystem::path path =
+      std::filesystem::temp_directory_path() / ("loader-bench-" + std::to_string(getpid()) + ".json");
+  std::ofstream(path, std::ios::binary).write(text.data(), static_cast<std::streamsize>(text.size()));
+  std::size_t objects = 0;
+  for (auto _ : state) {
+    auto design = refhost::LoadDesignFile(path.string());
+    objects = design->schematic->ObjectCount();
+    benchmark::DoNotOptimize(design.get());
+    state.PauseTiming();
+    design.reset();
+    state.ResumeTiming();
+  }
+  std::filesystem::remove(path);
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+  state.counters["text_MB"] = static_cast<double>(text.size()) / 1e6;
+  state.counters["sch_objects"] = static_cast<double>(objects);
+  state.counters["peak_rss_MB"] = PeakResidentMegabytes();
+}
+BENCHMARK(BM_LoadLargeDesignFile)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
 

@@ -3,6 +3,8 @@
 // flattened design) and design_schematic.cpp (schematic documents and objects).
 #pragma once
 
+#include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -21,69 +23,116 @@ enum class Place { Document, Component, Template };
 // The sheet style names a design file may use, with their codes.
 const std::vector<EnumWord>& SheetStyleWords();
 
-// Object ids and the objects they name: an open-addressing table, since a
-// large design has hundreds of thousands of ids, each looked up once or twice.
+// Object ids and the handles of the objects they name.  A large design has
+// hundreds of thousands of ids, each looked up once or twice, so the table is
+// built for few cache misses.  Ids are noted in the order they are given
+// (which is also the order of their handles) and indexed all at once when the
+// table is first searched: until then an id given twice goes unnoticed, and
+// the loader asks for the first such repeat before it reports any error (see
+// Loader::CheckIds), which keeps the errors exactly those of checking each id
+// as it comes.  Lookups mostly follow the order the ids were given, so the
+// records just after the last matches are tried before the index.
 class IdTable {
  public:
-  // False when the id is taken already.
-  bool Insert(std::string_view id, SchNode* object);
-  SchNode* Find(std::string_view id) const;
+  // Ids up to this length are copied into the table; a longer one must stay
+  // where it is while the table lives.
+  static constexpr std::size_t kCopiedLength = 16;
+  // Room for `count` ids.
+  void Reserve(std::size_t count) { records_.reserve(count); }
+  // Notes an id whose text lies at `where` in the design.  Once the table is
+  // indexed, a repeat is refused (false); before, FirstRepeat finds it.
+  bool Add(std::string_view id, kivo::ObjectHandle handle, std::uint32_t where);
+  struct Repeat {
+    std::string_view id;
+    std::uint32_t where;  // the later of the two
+  };
+  // Indexes the table if that is still to do, and gives the first id given
+  // twice (the one whose second time came first), or false.
+  bool FirstRepeat(Repeat& repeat);
+  // 0 when no object has the id.  Only after FirstRepeat found none.
+  kivo::ObjectHandle Find(std::string_view id);
 
  private:
   struct Slot {
-    std::string_view id;
-    SchNode* object = nullptr;  // null: empty slot
-    std::size_t hash = 0;
+    std::uint32_t tag;     // the upper half of the id's hash
+    std::uint32_t record;  // the record's index + 1; 0: empty slot
   };
-  void Grow();
+  struct Record {
+    std::uint32_t length;
+    std::uint32_t handle;  // a text under 4 GB has fewer than 2^32 objects
+    std::uint32_t where;
+    union {
+      char text[kCopiedLength];
+      const char* external;
+    };
+    std::string_view Id() const { return {length <= kCopiedLength ? text : external, length}; }
+  };
+  static constexpr std::size_t kNoRepeat = ~std::size_t{0};
+  static constexpr std::size_t kNear = 8;  // records tried after each of the last matches
+  // Builds the index over all records, stopping at the first repeat.
+  void Index();
+  // Enters record `k` into the index; false when its id is there already.
+  bool Enter(std::size_t k);
   std::vector<Slot> slots_;
-  std::size_t count_ = 0;
+  std::vector<Record> records_;
+  bool indexed_ = false;
+  std::size_t repeat_ = kNoRepeat;  // the record found repeating an earlier one
+  std::size_t near_[2] = {0, 0};    // just after the last two matches, the latest first
 };
 
 class Loader {
  public:
-  Loader(const json::Tree& tree, std::string source);
+  Loader(const json::Document& doc, std::string source);
   std::unique_ptr<DesignState> Load();
 
  private:
   // design_loader.cpp
-  void ReadClient(NodeId node);
-  void ReadPreferences(NodeId node);
-  void ReadFonts(NodeId node);
-  void ReadDocument(NodeId node);
-  void ReadWorkspace(NodeId node);
-  void ReadProject(NodeId node);
-  void ReadFlattened(NodeId node, ProjectObject& project);
+  void ReadClient(Value node);
+  void ReadPreferences(Value node);
+  void ReadFonts(Value node);
+  void ReadDocument(Value node);
+  void ReadWorkspace(Value node);
+  void ReadProject(Value node);
+  void ReadFlattened(Value node, ProjectObject& project);
   void DeriveFlattened(ProjectObject& project);
-  std::unique_ptr<FlatComponentObject> ReadFlatComponent(NodeId node);
-  std::unique_ptr<NetObject> ReadNet(NodeId node, ProjectObject& project);
-  void ReadNetItems(Fields& fields, std::string_view name, const wchar_t* kindName, NetObject::Items& items,
+  std::unique_ptr<FlatComponentObject> ReadFlatComponent(Value node);
+  std::unique_ptr<NetObject> ReadNet(Value node, ProjectObject& project);
+  void ReadNetItems(Fields& fields, const Fields::Name& name, const wchar_t* kindName, NetObject::Items& items,
                     ProjectObject& project);
-  kivo::ObjectHandle ReadHandleRef(NodeId node);
+  kivo::ObjectHandle ReadHandleRef(Value node);
+  // Reports the first id given twice, if there is one: the loader notes ids
+  // without checking them, and calls this before searching them or reporting
+  // any other error, so that the repeat is reported as if each id had been
+  // checked when it was read.
+  void CheckIds();
 
   // design_schematic.cpp
-  void ReadSheetProperties(NodeId node, SheetProperties& sheet);
-  void ReadLibraryProperties(NodeId node, SchLibObject& library);
-  void ReadObjects(NodeId list, SchNode& container, SchNode& document, Place place);
-  SchNode& ReadObject(NodeId node, SchNode& document, Place place);
+  void ReadSheetProperties(Value node, SheetProperties& sheet);
+  void ReadLibraryProperties(Value node, SchLibObject& library);
+  void ReadObjects(Value list, SchNode& container, SchNode& document, Place place);
+  SchNode& ReadObject(Value node, SchNode& document, Place place);
   void ReadId(Fields& fields, SchNode& object);
   void ReadGraphic(Fields& fields, SchNode& object);
   void ReadTextProperties(Fields& fields, TextProperties& text);
-  SchParameterObject& ReadParameterRecord(NodeId node, SchNode& document, int kind, bool inComponent);
-  SchLabelObject& ReadSheetSymbolText(NodeId node, SchNode& document, int kind);
-  SchModelLinkObject& ReadModelLink(NodeId node, SchNode& document);
+  // A component's parameter also tells whether it is the comment: `isComment`
+  // receives that field (no value for a designator, which has none).
+  SchParameterObject& ReadParameterRecord(Value node, SchNode& document, int kind, Value* isComment);
+  SchLabelObject& ReadSheetSymbolText(Value node, SchNode& document, int kind);
+  SchModelLinkObject& ReadModelLink(Value node, SchNode& document);
   void ReadComponent(Fields& fields, SchComponentObject& component, SchNode& document);
   void ReadPin(Fields& fields, SchPinObject& pin);
 
   Reader r_;
   std::unique_ptr<DesignState> design_;
   SchematicServer* server_ = nullptr;
-  // Object ids of the design; views into the tree's text.
+  // Object ids of the design.
   IdTable ids_;
+  // Long ids written with escapes, decoded (the table keeps views of them).
+  std::deque<std::string> decodedIds_;
   // Document files by PathKey, and the schematic document of each.
   std::unordered_map<std::wstring, HostDocument*> documents_;
   std::unordered_map<const HostDocument*, SchNode*> schematicOf_;
-  // The owner document the last net item named.
+  // The owner document the last net item named, by the raw text of its path.
   std::string_view lastItemPath_;
   DocumentObject* lastItemDocument_ = nullptr;
 };

@@ -2,9 +2,11 @@
 // document files) and the workspace with its projects and flattened designs.
 #include "design/design_loader.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 
 #include "design/design_context.h"
@@ -20,95 +22,140 @@ constexpr int kIntMin = std::numeric_limits<int>::min();
 bool IsPcbLibrary(const kivo::HostText& modelKind) { return PathKey(modelKind) == L"PCBLIB"; }
 }  // namespace
 
-bool IdTable::Insert(std::string_view id, SchNode* object) {
-  if ((count_ + 1) * 2 > slots_.size()) Grow();
-  std::size_t hash = std::hash<std::string_view>{}(id);
-  std::size_t mask = slots_.size() - 1;
-  for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-    Slot& slot = slots_[i];
-    if (!slot.object) {
-      slot = {id, object, hash};
-      ++count_;
-      return true;
-    }
-    if (slot.hash == hash && slot.id == id) return false;
+bool IdTable::Add(std::string_view id, kivo::ObjectHandle handle, std::uint32_t where) {
+  Record& r = records_.emplace_back();
+  r.length = static_cast<std::uint32_t>(id.size());
+  r.handle = static_cast<std::uint32_t>(handle);
+  r.where = where;
+  if (id.size() <= kCopiedLength) {
+    std::memcpy(r.text, id.data(), id.size());
+  } else {
+    r.external = id.data();
   }
+  if (!indexed_) return true;
+  // Indexed already: keep the index whole, at most 70% full.
+  if (records_.size() * 10 > slots_.size() * 7) {
+    Index();
+    if (repeat_ == kNoRepeat) return true;
+  } else if (Enter(records_.size() - 1)) {
+    return true;
+  }
+  records_.pop_back();
+  repeat_ = kNoRepeat;
+  return false;
 }
 
-SchNode* IdTable::Find(std::string_view id) const {
-  if (slots_.empty()) return nullptr;
-  std::size_t hash = std::hash<std::string_view>{}(id);
-  std::size_t mask = slots_.size() - 1;
-  for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-    const Slot& slot = slots_[i];
-    if (!slot.object) return nullptr;
-    if (slot.hash == hash && slot.id == id) return slot.object;
-  }
-}
-
-void IdTable::Grow() {
-  std::vector<Slot> old = std::move(slots_);
-  slots_.assign(old.empty() ? 1024 : old.size() * 2, Slot{});
-  count_ = 0;
-  for (const Slot& slot : old)
-    if (slot.object) {
-      std::size_t mask = slots_.size() - 1;
-      std::size_t i = slot.hash & mask;
-      while (slots_[i].object) i = (i + 1) & mask;
-      slots_[i] = slot;
-      ++count_;
+void IdTable::Index() {
+  std::size_t size = 1024;
+  while (size * 7 < records_.size() * 10) size *= 2;
+  slots_.assign(size, Slot{0, 0});
+  indexed_ = true;
+  for (std::size_t k = 0; k < records_.size(); ++k)
+    if (!Enter(k)) {
+      repeat_ = k;
+      return;
     }
 }
 
-Loader::Loader(const json::Tree& tree, std::string source) : r_(tree, std::move(source)) {}
+bool IdTable::Enter(std::size_t k) {
+  const std::string_view id = records_[k].Id();
+  const std::uint64_t hash = std::hash<std::string_view>{}(id);
+  const std::size_t mask = slots_.size() - 1;
+  const auto tag = static_cast<std::uint32_t>(hash >> 32);
+  std::size_t i = hash & mask;
+  for (; slots_[i].record; i = (i + 1) & mask)
+    if (slots_[i].tag == tag && records_[slots_[i].record - 1].Id() == id) return false;
+  slots_[i] = {tag, static_cast<std::uint32_t>(k + 1)};
+  return true;
+}
+
+bool IdTable::FirstRepeat(Repeat& repeat) {
+  if (!indexed_) Index();
+  if (repeat_ == kNoRepeat) return false;
+  repeat = {records_[repeat_].Id(), records_[repeat_].where};
+  return true;
+}
+
+kivo::ObjectHandle IdTable::Find(std::string_view id) {
+  auto same = [&](const Record& r) { return r.length == id.size() && r.Id() == id; };
+  for (std::size_t n = 0; n < 2; ++n) {
+    const std::size_t end = std::min(near_[n] + kNear, records_.size());
+    for (std::size_t k = near_[n]; k < end; ++k)
+      if (same(records_[k])) {
+        near_[n] = near_[0];
+        near_[0] = k + 1;
+        return records_[k].handle;
+      }
+  }
+  if (slots_.empty()) return 0;
+  const std::uint64_t hash = std::hash<std::string_view>{}(id);
+  const std::size_t mask = slots_.size() - 1;
+  const auto tag = static_cast<std::uint32_t>(hash >> 32);
+  for (std::size_t i = hash & mask; slots_[i].record; i = (i + 1) & mask) {
+    const std::size_t k = slots_[i].record - 1;
+    if (slots_[i].tag == tag && same(records_[k])) {
+      near_[1] = near_[0];
+      near_[0] = k + 1;
+      return records_[k].handle;
+    }
+  }
+  return 0;
+}
+
+Loader::Loader(const json::Document& doc, std::string source) : r_(doc, std::move(source)) {}
 
 std::unique_ptr<DesignState> Loader::Load() {
+  // Room for an id on every other object, as design files give ids to most
+  // placed objects; at most one per 128 bytes of text, so that a text of
+  // many small objects does not reserve room out of proportion.
+  ids_.Reserve(std::min(r_.Doc().ObjectCount() / 2, r_.Doc().Text().size() / 128));
   design_ = std::make_unique<DesignState>();
   design_->schematic = std::make_unique<SchematicServer>();
   server_ = design_->schematic.get();
 
-  const json::Tree& t = r_.Tree();
-  Fields f(r_, t.Root(), "a design (object)");
-  NodeId client = f.Get("client");
-  NodeId statusBar = f.Get("statusBar");
-  NodeId preferences = f.Get("preferences");
-  NodeId fonts = f.Get("fonts");
-  NodeId documents = f.Get("documents");
-  NodeId workspace = f.Get("workspace");
-  f.Finish();
+  try {
+    Fields f(r_, r_.Doc().Root(), "a design (object)");
+    Value client = f.Get("client");
+    Value statusBar = f.Get("statusBar");
+    Value preferences = f.Get("preferences");
+    Value fonts = f.Get("fonts");
+    Value documents = f.Get("documents");
+    Value workspace = f.Get("workspace");
+    f.Finish();
 
-  if (client != kNoNode) ReadClient(client);
-  if (statusBar != kNoNode) design_->hasStatusBar = r_.Bool(statusBar);
-  // Preferences first: sheet sizes default to the preferences' style sizes.
-  if (preferences != kNoNode) ReadPreferences(preferences);
-  if (fonts != kNoNode) ReadFonts(fonts);
-  if (documents != kNoNode) {
-    r_.Array(documents, "a list of documents");
-    for (NodeId d = t.FirstChild(documents); d < t.End(documents); d = t.Next(d)) ReadDocument(d);
+    if (client) ReadClient(client);
+    if (statusBar) design_->hasStatusBar = r_.Bool(statusBar);
+    // Preferences first: sheet sizes default to the preferences' style sizes.
+    if (preferences) ReadPreferences(preferences);
+    if (fonts) ReadFonts(fonts);
+    if (documents)
+      for (Value d : r_.Array(documents, "a list of documents")) ReadDocument(d);
+    if (workspace) ReadWorkspace(workspace);
+  } catch (const DesignError&) {
+    CheckIds();  // an id given twice before this error is the first error
+    throw;
   }
-  if (workspace != kNoNode) ReadWorkspace(workspace);
+  CheckIds();
   return std::move(design_);
 }
 
-void Loader::ReadClient(NodeId node) {
+void Loader::ReadClient(Value node) {
   if (r_.IsNull(node)) return;
   Fields f(r_, node, "the client record (object) or null");
   auto info = std::make_unique<ServerInfoObject>();
-  if (NodeId n = f.Get("version"); n != kNoNode) info->version = r_.Text(n);
-  if (NodeId n = f.Get("copyright"); n != kNoNode) info->copyright = r_.Text(n);
+  if (Value n = f.Get("version")) r_.Text(n, info->version);
+  if (Value n = f.Get("copyright")) r_.Text(n, info->copyright);
   f.Finish();
   design_->clientInfo = std::move(info);
 }
 
-void Loader::ReadPreferences(NodeId node) {
-  const json::Tree& t = r_.Tree();
+void Loader::ReadPreferences(Value node) {
   Fields f(r_, node, "schematic preferences (object)");
   SchPreferencesObject& prefs = server_->preferences;
-  if (NodeId n = f.Get("singleBackslashOverbar"); n != kNoNode) prefs.singleBackslashOverbar = r_.Bool(n);
-  if (NodeId n = f.Get("resolveReferences"); n != kNoNode) prefs.resolveReferences = r_.Bool(n);
-  if (NodeId n = f.Get("sheetStyles"); n != kNoNode) {
-    r_.Array(n, "a list of sheet styles");
-    for (NodeId s = t.FirstChild(n); s < t.End(n); s = t.Next(s)) {
+  if (Value n = f.Get("singleBackslashOverbar")) prefs.singleBackslashOverbar = r_.Bool(n);
+  if (Value n = f.Get("resolveReferences")) prefs.resolveReferences = r_.Bool(n);
+  if (Value n = f.Get("sheetStyles")) {
+    for (Value s : r_.Array(n, "a list of sheet styles")) {
       Fields sf(r_, s, "a sheet style (object)");
       int code = r_.Enum(sf.Require("style"), SheetStyleWords(), "sheet style");
       SheetStyleSize size{r_.NonNegativeLength(sf.Require("width")), r_.NonNegativeLength(sf.Require("height"))};
@@ -119,54 +166,53 @@ void Loader::ReadPreferences(NodeId node) {
   f.Finish();
 }
 
-void Loader::ReadFonts(NodeId node) {
-  const json::Tree& t = r_.Tree();
-  r_.Array(node, "a list of fonts");
+void Loader::ReadFonts(Value node) {
+  auto elements = r_.Array(node, "a list of fonts");
   auto& fonts = server_->fontManager.fonts;
   fonts.clear();
-  for (NodeId n = t.FirstChild(node); n < t.End(node); n = t.Next(n)) {
+  for (Value n : elements) {
     Fields f(r_, n, "a font (object)");
-    NodeId idNode = f.Require("id");
+    Value idNode = f.Require("id");
     int id = r_.Int(idNode, kIntMin, kIntMax);
     FontSpec font;
-    if (NodeId v = f.Get("size"); v != kNoNode) font.size = r_.Int(v, 1, 10000);
-    if (NodeId v = f.Get("rotation"); v != kNoNode) font.rotation = r_.Int(v, kIntMin, kIntMax);
-    if (NodeId v = f.Get("underline"); v != kNoNode) font.underline = r_.Bool(v);
-    if (NodeId v = f.Get("italic"); v != kNoNode) font.italic = r_.Bool(v);
-    if (NodeId v = f.Get("bold"); v != kNoNode) font.bold = r_.Bool(v);
-    if (NodeId v = f.Get("strikeOut"); v != kNoNode) font.strikeOut = r_.Bool(v);
-    if (NodeId v = f.Get("face"); v != kNoNode) font.faceName = r_.Text(v);
+    if (Value v = f.Get("size")) font.size = r_.Int(v, 1, 10000);
+    if (Value v = f.Get("rotation")) font.rotation = r_.Int(v, kIntMin, kIntMax);
+    if (Value v = f.Get("underline")) font.underline = r_.Bool(v);
+    if (Value v = f.Get("italic")) font.italic = r_.Bool(v);
+    if (Value v = f.Get("bold")) font.bold = r_.Bool(v);
+    if (Value v = f.Get("strikeOut")) font.strikeOut = r_.Bool(v);
+    if (Value v = f.Get("face")) r_.Text(v, font.faceName);
     f.Finish();
     if (!fonts.emplace(id, std::move(font)).second) r_.Fail(idNode, "duplicate font id " + std::to_string(id));
   }
 }
 
-void Loader::ReadDocument(NodeId node) {
+void Loader::ReadDocument(Value node) {
   Fields f(r_, node, "a document (object)");
-  NodeId pathNode = f.Require("path");
-  NodeId kindNode = f.Require("kind");
-  NodeId open = f.Get("open");
-  NodeId sheet = f.Get("sheet");
-  NodeId library = f.Get("library");
-  NodeId objects = f.Get("objects");
+  Value pathNode = f.Require("path");
+  Value kindNode = f.Require("kind");
+  Value open = f.Get("open");
+  Value sheet = f.Get("sheet");
+  Value library = f.Get("library");
+  Value objects = f.Get("objects");
   f.Finish();
 
   auto doc = std::make_unique<HostDocument>();
-  doc->path = r_.Text(pathNode);
+  r_.Text(pathNode, doc->path);
   if (doc->path.empty()) r_.Fail(pathNode, "a document path must not be empty");
-  doc->kind = r_.Text(kindNode);
+  r_.Text(kindNode, doc->kind);
   if (doc->kind.empty()) r_.Fail(kindNode, "a document kind must not be empty");
-  if (open != kNoNode) doc->open = r_.Bool(open);
+  if (open) doc->open = r_.Bool(open);
   if (!documents_.emplace(PathKey(doc->path), doc.get()).second)
-    r_.Fail(pathNode, "duplicate document path " + r_.Tree().Describe(pathNode));
+    r_.Fail(pathNode, "duplicate document path " + r_.Doc().Describe(pathNode));
 
   const std::wstring kind = PathKey(doc->kind);
   const bool isSheet = kind == L"SCH";
   const bool isLibrary = kind == L"SCHLIB";
   if (!isSheet && !isLibrary) {
-    for (NodeId n : {sheet, library, objects})
-      if (n != kNoNode) r_.Fail(n, "only SCH and SCHLIB documents have schematic content");
-  } else if (library != kNoNode && !isLibrary) {
+    for (Value n : {sheet, library, objects})
+      if (n) r_.Fail(n, "only SCH and SCHLIB documents have schematic content");
+  } else if (library && !isLibrary) {
     r_.Fail(library, "only a SCHLIB document has library properties");
   }
 
@@ -183,28 +229,26 @@ void Loader::ReadDocument(NodeId node) {
       l.path = doc->path;
       properties = &l.sheet;
       schematic = &l;
-      if (library != kNoNode) ReadLibraryProperties(library, l);
+      if (library) ReadLibraryProperties(library, l);
     }
     ReadSheetProperties(sheet, *properties);
-    if (objects != kNoNode) ReadObjects(objects, *schematic, *schematic, Place::Document);
+    if (objects) ReadObjects(objects, *schematic, *schematic, Place::Document);
     doc->schematic = schematic->Basic();
     schematicOf_[doc.get()] = schematic;
   }
   design_->documents.push_back(std::move(doc));
 }
 
-void Loader::ReadWorkspace(NodeId node) {
-  const json::Tree& t = r_.Tree();
+void Loader::ReadWorkspace(Value node) {
+  const json::Document& t = r_.Doc();
   Fields f(r_, node, "a workspace (object)");
-  NodeId projects = f.Get("projects");
-  NodeId current = f.Get("currentProject");
+  Value projects = f.Get("projects");
+  Value current = f.Get("currentProject");
   f.Finish();
-  if (projects != kNoNode) {
-    r_.Array(projects, "a list of projects");
-    for (NodeId p = t.FirstChild(projects); p < t.End(projects); p = t.Next(p)) ReadProject(p);
-  }
+  if (projects)
+    for (Value p : r_.Array(projects, "a list of projects")) ReadProject(p);
   design_->currentProject = design_->projects.empty() ? -1 : 0;
-  if (current != kNoNode) {
+  if (current) {
     design_->currentProject = -1;
     if (!r_.IsNull(current)) {
       std::wstring key = PathKey(r_.Text(current));
@@ -216,16 +260,16 @@ void Loader::ReadWorkspace(NodeId node) {
   }
 }
 
-void Loader::ReadProject(NodeId node) {
-  const json::Tree& t = r_.Tree();
+void Loader::ReadProject(Value node) {
+  const json::Document& t = r_.Doc();
   Fields f(r_, node, "a project (object)");
-  NodeId pathNode = f.Require("path");
-  NodeId documents = f.Get("documents");
-  NodeId flattened = f.Get("flattened");
+  Value pathNode = f.Require("path");
+  Value documents = f.Get("documents");
+  Value flattened = f.Get("flattened");
   f.Finish();
 
   auto project = std::make_unique<ProjectObject>();
-  project->path = r_.Text(pathNode);
+  r_.Text(pathNode, project->path);
   if (project->path.empty()) r_.Fail(pathNode, "a project path must not be empty");
   for (const auto& other : design_->projects)
     if (PathKey(other->path) == PathKey(project->path))
@@ -233,9 +277,8 @@ void Loader::ReadProject(NodeId node) {
   project->flattened.project = project.get();
   project->flattened.flattenedName = project->path;
 
-  if (documents != kNoNode) {
-    r_.Array(documents, "a list of document paths (a null for an empty position)");
-    for (NodeId d = t.FirstChild(documents); d < t.End(documents); d = t.Next(d)) {
+  if (documents) {
+    for (Value d : r_.Array(documents, "a list of document paths (a null for an empty position)")) {
       if (r_.IsNull(d)) {
         project->documents.push_back(nullptr);
         continue;
@@ -252,7 +295,7 @@ void Loader::ReadProject(NodeId node) {
       project->documents.push_back(std::move(doc));
     }
   }
-  if (flattened != kNoNode) {
+  if (flattened) {
     ReadFlattened(flattened, *project);
   } else {
     DeriveFlattened(*project);
@@ -262,59 +305,59 @@ void Loader::ReadProject(NodeId node) {
 
 // ---- the flattened design ----------------------------------------------------------
 
-kivo::ObjectHandle Loader::ReadHandleRef(NodeId node) {
-  const json::Tree& t = r_.Tree();
-  switch (t.TypeOf(node)) {
+void Loader::CheckIds() {
+  IdTable::Repeat repeat;
+  if (ids_.FirstRepeat(repeat)) r_.Fail(Value{repeat.where, 0}, "duplicate id \"" + std::string(repeat.id) + "\"");
+}
+
+kivo::ObjectHandle Loader::ReadHandleRef(Value node) {
+  switch (r_.TypeOf(node)) {
     case Type::Null:
       return 0;
     case Type::Number:
       return r_.Int64(node);
     case Type::String: {
-      SchNode* object = ids_.Find(t.Text(node));
-      if (!object) r_.Fail(node, "no object with id " + t.Describe(node));
-      return object->handle;
+      CheckIds();
+      kivo::ObjectHandle handle = ids_.Find(r_.Utf8(node));
+      if (!handle) r_.Fail(node, "no object with id " + r_.Doc().Describe(node));
+      return handle;
     }
     default:
       r_.Expected(node, "an object id (string), a raw handle (number) or null");
   }
 }
 
-void Loader::ReadFlattened(NodeId node, ProjectObject& project) {
-  const json::Tree& t = r_.Tree();
+void Loader::ReadFlattened(Value node, ProjectObject& project) {
   Fields f(r_, node, "a flattened design (object)");
-  NodeId components = f.Get("components");
-  NodeId nets = f.Get("nets");
+  Value components = f.Get("components");
+  Value nets = f.Get("nets");
   f.Finish();
-  if (components != kNoNode) {
-    r_.Array(components, "a list of flattened components");
-    project.flattened.components.reserve(t.ChildCount(components));
-    for (NodeId c = t.FirstChild(components); c < t.End(components); c = t.Next(c))
-      project.flattened.components.push_back(ReadFlatComponent(c));
+  if (components) {
+    auto elements = r_.Array(components, "a list of flattened components");
+    project.flattened.components.reserve(r_.Count(components));
+    for (Value c : elements) project.flattened.components.push_back(ReadFlatComponent(c));
   }
-  if (nets != kNoNode) {
-    r_.Array(nets, "a list of nets");
-    project.flattened.nets.reserve(t.ChildCount(nets));
-    for (NodeId n = t.FirstChild(nets); n < t.End(nets); n = t.Next(n))
-      project.flattened.nets.push_back(ReadNet(n, project));
+  if (nets) {
+    auto elements = r_.Array(nets, "a list of nets");
+    project.flattened.nets.reserve(r_.Count(nets));
+    for (Value n : elements) project.flattened.nets.push_back(ReadNet(n, project));
   }
 }
 
-std::unique_ptr<FlatComponentObject> Loader::ReadFlatComponent(NodeId node) {
-  const json::Tree& t = r_.Tree();
+std::unique_ptr<FlatComponentObject> Loader::ReadFlatComponent(Value node) {
   Fields f(r_, node, "a flattened component (object)");
   auto c = std::make_unique<FlatComponentObject>();
-  if (NodeId n = f.Get("designator"); n != kNoNode) c->designator = r_.Text(n);
-  if (NodeId n = f.Get("libraryReference"); n != kNoNode) c->libraryReference = r_.Text(n);
-  if (NodeId n = f.Get("footprint"); n != kNoNode) c->footprint = r_.Text(n);
-  if (NodeId n = f.Get("sch"); n != kNoNode) c->schHandle = ReadHandleRef(n);
-  if (NodeId n = f.Get("parameters"); n != kNoNode) {
-    r_.Array(n, "a list of flattened parameters");
-    for (NodeId p = t.FirstChild(n); p < t.End(n); p = t.Next(p)) {
+  if (Value n = f.Get("designator")) r_.Text(n, c->designator);
+  if (Value n = f.Get("libraryReference")) r_.Text(n, c->libraryReference);
+  if (Value n = f.Get("footprint")) r_.Text(n, c->footprint);
+  if (Value n = f.Get("sch")) c->schHandle = ReadHandleRef(n);
+  if (Value n = f.Get("parameters")) {
+    for (Value p : r_.Array(n, "a list of flattened parameters")) {
       Fields pf(r_, p, "a flattened parameter (object)");
       auto parameter = std::make_unique<FlatParameterObject>();
-      if (NodeId v = pf.Get("name"); v != kNoNode) parameter->name = r_.Text(v);
-      if (NodeId v = pf.Get("value"); v != kNoNode) parameter->value = r_.Text(v);
-      if (NodeId v = pf.Get("sch"); v != kNoNode) parameter->schHandle = ReadHandleRef(v);
+      if (Value v = pf.Get("name")) r_.Text(v, parameter->name);
+      if (Value v = pf.Get("value")) r_.Text(v, parameter->value);
+      if (Value v = pf.Get("sch")) parameter->schHandle = ReadHandleRef(v);
       pf.Finish();
       c->parameters.push_back(std::move(parameter));
     }
@@ -323,54 +366,54 @@ std::unique_ptr<FlatComponentObject> Loader::ReadFlatComponent(NodeId node) {
   return c;
 }
 
-std::unique_ptr<NetObject> Loader::ReadNet(NodeId node, ProjectObject& project) {
+std::unique_ptr<NetObject> Loader::ReadNet(Value node, ProjectObject& project) {
   Fields f(r_, node, "a net (object)");
   auto net = std::make_unique<NetObject>();
-  if (NodeId n = f.Get("name"); n != kNoNode) net->name = r_.Text(n);
+  if (Value n = f.Get("name")) r_.Text(n, net->name);
   ReadNetItems(f, "wires", L"Wire", net->wires, project);
   ReadNetItems(f, "pins", L"Pin", net->pins, project);
   ReadNetItems(f, "otherPins", L"Pin", net->otherPins, project);
   ReadNetItems(f, "ports", L"Port", net->ports, project);
   ReadNetItems(f, "items", L"", net->items, project);
   net->memberCount = static_cast<int>(net->pins.size() + net->otherPins.size());
-  if (NodeId n = f.Get("memberCount"); n != kNoNode) net->memberCount = r_.Int(n, 0, kIntMax);
-  if (NodeId n = f.Get("flag1"); n != kNoNode) net->flag1 = r_.Bool(n);
-  if (NodeId n = f.Get("flag2"); n != kNoNode) net->flag2 = r_.Bool(n);
-  if (NodeId n = f.Get("flag3"); n != kNoNode) net->flag3 = r_.Bool(n);
+  if (Value n = f.Get("memberCount")) net->memberCount = r_.Int(n, 0, kIntMax);
+  if (Value n = f.Get("flag1")) net->flag1 = r_.Bool(n);
+  if (Value n = f.Get("flag2")) net->flag2 = r_.Bool(n);
+  if (Value n = f.Get("flag3")) net->flag3 = r_.Bool(n);
   f.Finish();
   return net;
 }
 
-void Loader::ReadNetItems(Fields& fields, std::string_view name, const wchar_t* kindName, NetObject::Items& items,
+void Loader::ReadNetItems(Fields& fields, const Fields::Name& name, const wchar_t* kindName, NetObject::Items& items,
                           ProjectObject& project) {
-  NodeId list = fields.Get(name);
-  if (list == kNoNode) return;
-  const json::Tree& t = r_.Tree();
-  r_.Array(list, "a list of net items");
-  items.reserve(t.ChildCount(list));
-  for (NodeId node = t.FirstChild(list); node < t.End(list); node = t.Next(node)) {
+  Value list = fields.Get(name);
+  if (!list) return;
+  auto elements = r_.Array(list, "a list of net items");
+  items.reserve(r_.Count(list));
+  for (Value node : elements) {
     Fields f(r_, node, "a net item (object)");
     auto item = std::make_unique<NetItemObject>();
     item->kindName = kindName;
-    if (NodeId n = f.Get("partDesignator"); n != kNoNode) item->partDesignator = r_.Text(n);
-    if (NodeId n = f.Get("pinNumber"); n != kNoNode) item->pinNumber = r_.Text(n);
-    if (NodeId n = f.Get("otherKey"); n != kNoNode) item->otherKey = r_.Text(n);
-    if (NodeId n = f.Get("otherDesignator"); n != kNoNode) item->otherDesignator = r_.Text(n);
-    if (NodeId n = f.Get("itemFlag"); n != kNoNode) item->itemFlag = r_.Bool(n);
-    if (NodeId n = f.Get("sch"); n != kNoNode) item->schHandle = ReadHandleRef(n);
-    if (NodeId n = f.Get("kindName"); n != kNoNode) item->kindName = r_.Text(n);
-    if (NodeId n = f.Get("document"); n != kNoNode && !r_.IsNull(n)) {
-      // Items of one net mostly lie on one sheet: try the last match first.
-      std::string_view path = r_.Utf8(n);
+    if (Value n = f.Get("partDesignator")) r_.Text(n, item->partDesignator);
+    if (Value n = f.Get("pinNumber")) r_.Text(n, item->pinNumber);
+    if (Value n = f.Get("otherKey")) r_.Text(n, item->otherKey);
+    if (Value n = f.Get("otherDesignator")) r_.Text(n, item->otherDesignator);
+    if (Value n = f.Get("itemFlag")) item->itemFlag = r_.Bool(n);
+    if (Value n = f.Get("sch")) item->schHandle = ReadHandleRef(n);
+    if (Value n = f.Get("kindName")) r_.Text(n, item->kindName);
+    if (Value n = f.Get("document"); n && !r_.IsNull(n)) {
+      // Items of one net mostly lie on one sheet: try the last match first,
+      // comparing the path as written (equal texts are equal paths).
+      std::string_view path = r_.RawUtf8(n);
       if (path != lastItemPath_ || !lastItemDocument_ || lastItemDocument_->project != &project) {
-        std::wstring key = PathKey(Widen(path));
+        std::wstring key = PathKey(r_.Text(n));
         lastItemDocument_ = nullptr;
         for (const auto& doc : project.documents)
           if (doc && PathKey(doc->file->path) == key) {
             lastItemDocument_ = doc.get();
             break;
           }
-        if (!lastItemDocument_) r_.Fail(n, "document " + t.Describe(n) + " is not a document of this project");
+        if (!lastItemDocument_) r_.Fail(n, "document " + r_.Doc().Describe(n) + " is not a document of this project");
         lastItemPath_ = path;
       }
       item->ownerDocument = lastItemDocument_;
@@ -414,24 +457,39 @@ void Loader::DeriveFlattened(ProjectObject& project) {
 }  // namespace design
 
 std::unique_ptr<DesignState> LoadDesignText(std::string_view text, const std::string& sourceName) {
-  json::Tree tree;
+  json::Document doc;
   std::string error;
-  if (!tree.Parse(text, error)) throw DesignError(sourceName + ":" + error);
-  return design::Loader(tree, sourceName).Load();
+  if (!doc.Parse(text, error)) throw DesignError(sourceName + ":" + error);
+  return design::Loader(doc, sourceName).Load();
 }
 
 std::unique_ptr<DesignState> LoadDesignFile(const std::string& path) {
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (!file) throw DesignError(path + ": cannot open the design file: " + std::strerror(errno));
-  std::string text;
-  char chunk[1 << 16];
-  std::size_t got = 0;
-  while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) text.append(chunk, got);
+  // One read into a buffer of the file's size, not cleared first: the text is
+  // parsed where it lies, never copied.  The size is only a hint (none for
+  // anything but a regular file): a file longer than it said, still growing
+  // or without a size, is read on to its end.
+  std::error_code sizeError;
+  std::uintmax_t hint =
+      std::filesystem::is_regular_file(path, sizeError) ? std::filesystem::file_size(path, sizeError) : 0;
+  const std::size_t size =
+      sizeError || hint >= std::numeric_limits<std::uint32_t>::max() ? 0 : static_cast<std::size_t>(hint);
+  auto buffer = std::make_unique_for_overwrite<char[]>(size + 1);
+  std::size_t got = std::fread(buffer.get(), 1, size + 1, file);
+  std::string longer;
+  if (got > size) {
+    longer.assign(buffer.get(), got);
+    buffer.reset();
+    char chunk[1 << 16];
+    std::size_t more = 0;
+    while ((more = std::fread(chunk, 1, sizeof chunk, file)) > 0) longer.append(chunk, more);
+  }
   bool failed = std::ferror(file) != 0;
   int error = errno;
   std::fclose(file);
   if (failed) throw DesignError(path + ": cannot read the design file: " + std::strerror(error));
-  return LoadDesignText(text, path);
+  return LoadDesignText(buffer ? std::string_view(buffer.get(), got) : std::string_view(longer), path);
 }
 
 }  // namespace refhost

@@ -1,8 +1,10 @@
 #include "design/design_reader.h"
 
+#include <bit>
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "design/design_loader.h"
@@ -11,6 +13,26 @@
 namespace refhost::design {
 
 Scaled ScaleDecimal(std::string_view t, int scale, std::int64_t& value) {
+  // Most numbers are plain integers of a few digits: no fraction, no
+  // exponent, nothing that can overflow.
+  if (scale >= 0) {
+    std::size_t k = !t.empty() && t[0] == '-' ? 1 : 0;
+    const std::size_t digits = t.size() - k;
+    if (digits > 0 && digits + static_cast<std::size_t>(scale) <= 18) {
+      std::int64_t v = 0;
+      for (; k < t.size(); ++k) {
+        auto d = static_cast<unsigned>(static_cast<unsigned char>(t[k]) - '0');
+        if (d > 9) break;
+        v = v * 10 + d;
+      }
+      if (k == t.size()) {
+        for (int s = 0; s < scale; ++s) v *= 10;
+        value = t[0] == '-' ? -v : v;
+        return Scaled::Ok;
+      }
+    }
+  }
+
   std::size_t i = 0;
   const std::size_t n = t.size();
   bool negative = false;
@@ -75,182 +97,257 @@ Scaled ScaleDecimal(std::string_view t, int scale, std::int64_t& value) {
   return Scaled::Ok;
 }
 
-void Reader::Fail(NodeId node, const std::string& message) const {
-  throw DesignError(source_ + ": " + tree_.PathOf(node) + ": " + message);
+void AssignWide(kivo::HostText& out, std::string_view utf8) {
+  out.resize(utf8.size());
+  wchar_t* w = out.data();
+  for (std::size_t i = 0; i < utf8.size(); ++i) {
+    auto c = static_cast<unsigned char>(utf8[i]);
+    if (c >= 0x80) {
+      out = Widen(utf8);
+      return;
+    }
+    w[i] = static_cast<wchar_t>(c);
+  }
 }
 
-void Reader::Expected(NodeId node, std::string_view what) const {
-  Fail(node, "expected " + std::string(what) + ", found " + tree_.Describe(node));
+void Reader::Fail(Value node, const std::string& message) const {
+  throw DesignError(source_ + ": " + doc_.PathOf(node) + ": " + message);
 }
 
-std::string_view Reader::Utf8(NodeId node) const {
-  if (tree_.TypeOf(node) != Type::String) Expected(node, "a text (string)");
-  return tree_.Text(node);
+void Reader::Expected(Value node, std::string_view what) const {
+  Fail(node, "expected " + std::string(what) + ", found " + doc_.Describe(node));
 }
 
-kivo::HostText Reader::Text(NodeId node) const { return Widen(Utf8(node)); }
+std::string_view Reader::Utf8(Value node) const {
+  if (doc_.TypeOf(node) != Type::String) Expected(node, "a text (string)");
+  return doc_.String(node, scratch_);
+}
 
-bool Reader::Bool(NodeId node) const {
-  Type t = tree_.TypeOf(node);
+std::string_view Reader::RawUtf8(Value node) const {
+  if (doc_.TypeOf(node) != Type::String) Expected(node, "a text (string)");
+  return doc_.RawString(node);
+}
+
+bool Reader::Bool(Value node) const {
+  Type t = doc_.TypeOf(node);
   if (t != Type::True && t != Type::False) Expected(node, "true or false");
   return t == Type::True;
 }
 
-int Reader::Int(NodeId node, int min, int max) const {
+int Reader::Int(Value node, int min, int max) const {
   auto range = [&] { return std::to_string(min) + ".." + std::to_string(max); };
-  if (tree_.TypeOf(node) != Type::Number) Expected(node, "a whole number (" + range() + ")");
+  if (doc_.TypeOf(node) != Type::Number) Expected(node, "a whole number (" + range() + ")");
   std::int64_t v = 0;
-  Scaled s = ScaleDecimal(tree_.Text(node), 0, v);
-  if (s == Scaled::NotWhole) Fail(node, "expected a whole number (" + range() + "), found " + tree_.Describe(node));
+  Scaled s = ScaleDecimal(doc_.NumberText(node), 0, v);
+  if (s == Scaled::NotWhole) Fail(node, "expected a whole number (" + range() + "), found " + doc_.Describe(node));
   if (s == Scaled::OutOfRange || v < min || v > max)
-    Fail(node, "value " + tree_.Describe(node) + " is out of range " + range());
+    Fail(node, "value " + doc_.Describe(node) + " is out of range " + range());
   return static_cast<int>(v);
 }
 
-std::int64_t Reader::Int64(NodeId node) const {
-  if (tree_.TypeOf(node) != Type::Number) Expected(node, "a whole number");
+std::int64_t Reader::Int64(Value node) const {
+  if (doc_.TypeOf(node) != Type::Number) Expected(node, "a whole number");
   std::int64_t v = 0;
-  Scaled s = ScaleDecimal(tree_.Text(node), 0, v);
+  Scaled s = ScaleDecimal(doc_.NumberText(node), 0, v);
   if (s == Scaled::NotWhole) Expected(node, "a whole number");
-  if (s == Scaled::OutOfRange) Fail(node, "value " + tree_.Describe(node) + " is out of the 64-bit range");
+  if (s == Scaled::OutOfRange) Fail(node, "value " + doc_.Describe(node) + " is out of the 64-bit range");
   return v;
 }
 
-double Reader::Angle(NodeId node) const {
-  if (tree_.TypeOf(node) != Type::Number) Expected(node, "an angle in degrees (number)");
-  std::string_view text = tree_.Text(node);
+double Reader::Angle(Value node) const {
+  if (doc_.TypeOf(node) != Type::Number) Expected(node, "an angle in degrees (number)");
+  std::string_view text = doc_.NumberText(node);
   double v = 0.0;
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
   if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(v))
-    Fail(node, "angle " + tree_.Describe(node) + " is out of range (not a finite double)");
+    Fail(node, "angle " + doc_.Describe(node) + " is out of range (not a finite double)");
   return v;
 }
 
-kivo::Coord Reader::Length(NodeId node) const {
-  if (tree_.TypeOf(node) != Type::Number) Expected(node, "a length in mils (number)");
+kivo::Coord Reader::Length(Value node) const {
+  if (doc_.TypeOf(node) != Type::Number) Expected(node, "a length in mils (number)");
   std::int64_t v = 0;
-  Scaled s = ScaleDecimal(tree_.Text(node), 4, v);  // 10000 host units per mil
+  Scaled s = ScaleDecimal(doc_.NumberText(node), 4, v);  // 10000 host units per mil
   if (s == Scaled::NotWhole)
-    Fail(node, "length " + tree_.Describe(node) + " mils is not a whole number of host units (10000 per mil)");
+    Fail(node, "length " + doc_.Describe(node) + " mils is not a whole number of host units (10000 per mil)");
   if (s == Scaled::OutOfRange || v < std::numeric_limits<kivo::Coord>::min() ||
       v > std::numeric_limits<kivo::Coord>::max())
-    Fail(node, "length " + tree_.Describe(node) +
+    Fail(node, "length " + doc_.Describe(node) +
                    " mils is out of range (host units are 32-bit: -214748.3648 .. 214748.3647 mils)");
   return static_cast<kivo::Coord>(v);
 }
 
-kivo::Coord Reader::NonNegativeLength(NodeId node) const {
+kivo::Coord Reader::NonNegativeLength(Value node) const {
   kivo::Coord v = Length(node);
-  if (v < 0) Fail(node, "length " + tree_.Describe(node) + " mils must not be negative");
+  if (v < 0) Fail(node, "length " + doc_.Describe(node) + " mils must not be negative");
   return v;
 }
 
-kivo::TLocation Reader::Location(NodeId node) const {
-  if (tree_.TypeOf(node) != Type::Array || tree_.ChildCount(node) != 2) Expected(node, "a location [x, y] in mils");
-  NodeId x = tree_.FirstChild(node);
-  NodeId y = tree_.Next(x);
-  return {Length(x), Length(y)};
+kivo::TLocation Reader::Location(Value node) const {
+  Value x, y;
+  if (doc_.TypeOf(node) == Type::Array) {
+    auto e = doc_.Elements(node).begin();
+    x = *e;
+    if (x) y = *++e;
+    if (y && !*++e) return {Length(x), Length(y)};
+  }
+  Expected(node, "a location [x, y] in mils");
 }
 
-std::vector<kivo::TLocation> Reader::Vertices(NodeId node) const {
-  Array(node, "a list of vertices [[x, y], ...] in mils");
+std::vector<kivo::TLocation> Reader::Vertices(Value node) const {
+  auto elements = Array(node, "a list of vertices [[x, y], ...] in mils");
   std::vector<kivo::TLocation> out;
-  out.reserve(tree_.ChildCount(node));
-  for (NodeId c = tree_.FirstChild(node); c < tree_.End(node); c = tree_.Next(c)) out.push_back(Location(c));
+  out.reserve(doc_.ChildCount(node));
+  for (Value c : elements) out.push_back(Location(c));
   return out;
 }
 
-NodeId Reader::Array(NodeId node, std::string_view what) const {
-  if (tree_.TypeOf(node) != Type::Array) Expected(node, what);
-  return node;
+json::Document::Range<json::Document::ElementIterator> Reader::Array(Value node, std::string_view what) const {
+  if (doc_.TypeOf(node) != Type::Array) Expected(node, what);
+  return doc_.Elements(node);
 }
 
-int Reader::EnumOf(NodeId node, const EnumWord* words, std::size_t count, std::string_view what) const {
+int Reader::EnumOf(Value node, const EnumWord* words, std::size_t count, std::string_view what) const {
   auto choices = [&] {
     std::string list;
-    for (std::size_t k = 0; k < count; ++k) list += std::string(k ? ", " : "") + words[k].word;
+    for (std::size_t k = 0; k < count; ++k) {
+      if (k) list += ", ";
+      list += words[k].word;
+    }
     return list;
   };
-  Type t = tree_.TypeOf(node);
+  Type t = doc_.TypeOf(node);
   if (t == Type::Number) return Int(node, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
   if (t != Type::String) Expected(node, std::string(what) + " (one of " + choices() + ", or a whole number)");
-  std::string_view text = tree_.Text(node);
+  std::string_view text = doc_.String(node, scratch_);
+  // ASCII letters fold; nothing else does (the words are ASCII).
+  auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; };
   for (std::size_t k = 0; k < count; ++k) {
     std::string_view word = words[k].word;
     if (word.size() != text.size()) continue;
     bool same = true;
-    for (std::size_t i = 0; i < word.size() && same; ++i)
-      same = std::tolower(static_cast<unsigned char>(word[i])) == std::tolower(static_cast<unsigned char>(text[i]));
+    for (std::size_t i = 0; i < word.size() && same; ++i) same = fold(word[i]) == fold(text[i]);
     if (same) return words[k].value;
   }
-  Fail(node, "unknown " + std::string(what) + " " + tree_.Describe(node) + " (expected one of " + choices() +
+  Fail(node, "unknown " + std::string(what) + " " + doc_.Describe(node) + " (expected one of " + choices() +
                  ", or a whole number)");
 }
 
 // ---- fields -------------------------------------------------------------------------
 
-Fields::Fields(const Reader& reader, NodeId object, std::string_view what) : reader_(reader), object_(object) {
-  if (reader.Tree().TypeOf(object) != Type::Object) reader.Expected(object, what);
+namespace {
+// Member names are short: a loop beats a call to memcmp.
+inline bool SameText(const char* a, const char* b, std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i)
+    if (a[i] != b[i]) return false;
+  return true;
 }
+}  // namespace
 
-bool Fields::Used(std::size_t ordinal) const {
-  if (ordinal < 64) return (used_ >> ordinal) & 1u;
-  std::size_t k = ordinal - 64;
-  return k < usedBeyond_.size() && usedBeyond_[k];
-}
-
-void Fields::MarkUsed(std::size_t ordinal) {
-  if (ordinal < 64) {
-    used_ |= std::uint64_t{1} << ordinal;
-    return;
+Fields::Fields(const Reader& reader, Value object, std::string_view what) : reader_(reader), object_(object) {
+  if (reader.TypeOf(object) != Type::Object) reader.Expected(object, what);
+  const char* const textEnd = reader.Doc().Text().data() + reader.Doc().Text().size();
+  for (const json::Member& m : reader.Doc().Members(object)) {
+    const char* key = m.rawKey.data();
+    std::size_t length = m.rawKey.size();
+    if (m.keyEscaped) {
+      names_.emplace_front();
+      json::Document::Decode(m.rawKey, names_.front());
+      key = names_.front().data();
+      length = names_.front().size();
+    }
+    if (count_ == kInline) {
+      spill_.assign(inline_, inline_ + kInline);
+      entries_ = spill_.data();
+    }
+    if (count_ >= kInline) {
+      spill_.emplace_back();
+      entries_ = spill_.data();
+    }
+    // Field by field: a whole Entry built aside and copied in stalls on the
+    // store buffer.
+    Entry& e = entries_[count_];
+    // Eight bytes at once where the text (or a decoded name's buffer, never
+    // under 16 bytes) allows.
+    if (key + 8 <= textEnd || m.keyEscaped) {
+      std::uint64_t w;
+      std::memcpy(&w, key, 8);
+      if constexpr (std::endian::native == std::endian::little) {
+        e.head = length >= 8 ? w : w & ((std::uint64_t{1} << (8 * length)) - 1);
+      } else {
+        e.head = Head(key, length);
+      }
+    } else {
+      e.head = Head(key, length);
+    }
+    e.key = key;
+    e.length = static_cast<std::uint32_t>(length);
+    e.offset = m.value.offset;
+    e.container = m.value.container;
+    e.used = false;
+    const unsigned signature = Signature(key, length);
+    const std::uint64_t bit = std::uint64_t{1} << signature;
+    if (signatures_ & bit) {
+      shared_ |= bit;
+    } else {
+      signatures_ |= bit;
+      bySignature_[signature] = static_cast<std::uint8_t>(count_);
+    }
+    // Past 255 members the index no longer fits: every lookup scans.
+    if (++count_ > 0xFF) shared_ = ~std::uint64_t{0};
   }
-  std::size_t k = ordinal - 64;
-  if (usedBeyond_.size() <= k) usedBeyond_.resize(k + 1);
-  usedBeyond_[k] = true;
 }
 
-NodeId Fields::Get(std::string_view name) {
-  if (askedCount_ < asked_.size()) asked_[askedCount_++] = name;
-  const json::Tree& tree = reader_.Tree();
-  NodeId found = kNoNode;
-  std::size_t ordinal = 0;
-  for (NodeId c = tree.FirstChild(object_); c < tree.End(object_); c = tree.Next(c), ++ordinal) {
-    if (tree[c].keyLength != name.size()) continue;
-    std::string_view key = tree.Key(c);
-    if (!name.empty() && (key[0] != name[0] || key != name)) continue;
-    if (found != kNoNode) reader_.Fail(c, "duplicate field \"" + std::string(name) + "\"");
-    found = c;
-    MarkUsed(ordinal);
+Value Fields::Find(const Name& name) {
+  auto same = [&](const Entry& e) {
+    return e.head == name.head_ && e.length == name.size_ &&
+           (name.size_ <= 8 || SameText(e.key + 8, name.text_ + 8, name.size_ - 8));
+  };
+  if (!((shared_ >> name.signature_) & 1u)) {
+    // The only member with this signature: it is the one, or none is.
+    Entry& e = entries_[bySignature_[name.signature_]];
+    if (!same(e)) return {};
+    e.used = true;
+    return e.value();
   }
-  return found;
+  Entry* found = nullptr;
+  for (std::size_t k = 0; k < count_; ++k) {
+    Entry& e = entries_[k];
+    if (!same(e)) continue;
+    if (found) reader_.Fail(e.value(), "duplicate field \"" + std::string(name.View()) + "\"");
+    found = &e;
+    e.used = true;
+  }
+  return found ? found->value() : Value{};
 }
 
-NodeId Fields::Require(std::string_view name) {
-  NodeId n = Get(name);
-  if (n == kNoNode) reader_.Fail(object_, "missing required field \"" + std::string(name) + "\"");
+Value Fields::Require(const Name& name) {
+  Value n = Get(name);
+  if (!n) reader_.Fail(object_, "missing required field \"" + std::string(name.View()) + "\"");
   return n;
 }
 
 void Fields::Finish() const {
-  const json::Tree& tree = reader_.Tree();
-  std::size_t ordinal = 0;
-  for (NodeId c = tree.FirstChild(object_); c < tree.End(object_); c = tree.Next(c), ++ordinal) {
-    if (Used(ordinal)) continue;
-    std::string_view key = tree.Key(c);
+  for (std::size_t k = 0; k < count_; ++k) {
+    const Entry& e = entries_[k];
+    if (e.used) continue;
+    std::string_view key(e.key, e.length);
     if (!key.empty() && key[0] == '_') continue;
     std::string known;
-    for (std::size_t k = 0; k < askedCount_; ++k) {
+    for (std::size_t a = 0; a < askedCount_; ++a) {
+      std::string_view name(asked_[a].data, asked_[a].size);
       bool repeated = false;
-      for (std::size_t j = 0; j < k && !repeated; ++j) repeated = asked_[j] == asked_[k];
+      for (std::size_t j = 0; j < a && !repeated; ++j)
+        repeated = name == std::string_view(asked_[j].data, asked_[j].size);
       if (repeated) continue;
       if (!known.empty()) known += ", ";
-      known += asked_[k];
+      known += name;
     }
     std::string message = "unknown field \"";
     message += key.substr(0, 60);
     message += key.size() > 60 ? "...\"" : "\"";
     if (!known.empty()) message += " (known fields here: " + known + ")";
-    reader_.Fail(c, message);
+    reader_.Fail(e.value(), message);
   }
 }
 

@@ -78,7 +78,7 @@ enum class ObjectType {
 };
 
 struct TypeWord {
-  const char* word;
+  std::string_view word;
   ObjectType type;
   int kind;  // the kind of a generic object
 };
@@ -125,7 +125,10 @@ const TypeWord* FindType(std::string_view word) {
 
 std::string TypeList() {
   std::string list;
-  for (const auto& t : kTypes) list += std::string(list.empty() ? "" : ", ") + t.word;
+  for (const auto& t : kTypes) {
+    if (!list.empty()) list += ", ";
+    list += t.word;
+  }
   return list;
 }
 
@@ -142,7 +145,7 @@ const std::vector<EnumWord>& SheetStyleWords() {
 
 // ---- documents --------------------------------------------------------------------
 
-void Loader::ReadSheetProperties(NodeId node, SheetProperties& sheet) {
+void Loader::ReadSheetProperties(Value node, SheetProperties& sheet) {
   // Sizes default to the style's size in the sheet's orientation (0 for a
   // style the preferences do not know).
   auto applyStyleSize = [&] {
@@ -152,45 +155,44 @@ void Loader::ReadSheetProperties(NodeId node, SheetProperties& sheet) {
     sheet.sheetSizeX = sheet.customX = size.width;
     sheet.sheetSizeY = sheet.customY = size.height;
   };
-  if (node == kNoNode) {
+  if (!node) {
     applyStyleSize();
     return;
   }
   Fields f(r_, node, "sheet properties (object)");
-  if (NodeId n = f.Get("fontId"); n != kNoNode) sheet.fontId = r_.Int(n, kIntMin, kIntMax);
-  if (NodeId n = f.Get("useCustomSheet"); n != kNoNode) sheet.useCustomSheet = r_.Bool(n);
-  if (NodeId n = f.Get("sheetStyle"); n != kNoNode) sheet.sheetStyle = r_.Enum(n, SheetStyleWords(), "sheet style");
-  if (NodeId n = f.Get("sheetOrientation"); n != kNoNode) sheet.sheetOrientation = r_.Int(n, kIntMin, kIntMax);
+  if (Value n = f.Get("fontId")) sheet.fontId = r_.Int(n, kIntMin, kIntMax);
+  if (Value n = f.Get("useCustomSheet")) sheet.useCustomSheet = r_.Bool(n);
+  if (Value n = f.Get("sheetStyle")) sheet.sheetStyle = r_.Enum(n, SheetStyleWords(), "sheet style");
+  if (Value n = f.Get("sheetOrientation")) sheet.sheetOrientation = r_.Int(n, kIntMin, kIntMax);
   applyStyleSize();
-  if (NodeId n = f.Get("customX"); n != kNoNode) sheet.customX = r_.NonNegativeLength(n);
-  if (NodeId n = f.Get("customY"); n != kNoNode) sheet.customY = r_.NonNegativeLength(n);
-  if (NodeId n = f.Get("customXZones"); n != kNoNode) sheet.customXZones = r_.Int(n, 0, kIntMax);
-  if (NodeId n = f.Get("customYZones"); n != kNoNode) sheet.customYZones = r_.Int(n, 0, kIntMax);
-  if (NodeId n = f.Get("sheetSizeX"); n != kNoNode) sheet.sheetSizeX = r_.NonNegativeLength(n);
-  if (NodeId n = f.Get("sheetSizeY"); n != kNoNode) sheet.sheetSizeY = r_.NonNegativeLength(n);
-  if (NodeId n = f.Get("sheetZonesX"); n != kNoNode) sheet.sheetZonesX = r_.Int(n, 0, kIntMax);
-  if (NodeId n = f.Get("sheetZonesY"); n != kNoNode) sheet.sheetZonesY = r_.Int(n, 0, kIntMax);
-  if (NodeId n = f.Get("gridSize"); n != kNoNode) sheet.gridSize = r_.NonNegativeLength(n);
-  if (NodeId n = f.Get("borderVisible"); n != kNoNode) sheet.borderVisible = r_.Bool(n);
-  if (NodeId n = f.Get("zonesVisible"); n != kNoNode) sheet.zonesVisible = r_.Bool(n);
-  if (NodeId n = f.Get("titleName"); n != kNoNode) sheet.titleName = r_.Text(n);
+  if (Value n = f.Get("customX")) sheet.customX = r_.NonNegativeLength(n);
+  if (Value n = f.Get("customY")) sheet.customY = r_.NonNegativeLength(n);
+  if (Value n = f.Get("customXZones")) sheet.customXZones = r_.Int(n, 0, kIntMax);
+  if (Value n = f.Get("customYZones")) sheet.customYZones = r_.Int(n, 0, kIntMax);
+  if (Value n = f.Get("sheetSizeX")) sheet.sheetSizeX = r_.NonNegativeLength(n);
+  if (Value n = f.Get("sheetSizeY")) sheet.sheetSizeY = r_.NonNegativeLength(n);
+  if (Value n = f.Get("sheetZonesX")) sheet.sheetZonesX = r_.Int(n, 0, kIntMax);
+  if (Value n = f.Get("sheetZonesY")) sheet.sheetZonesY = r_.Int(n, 0, kIntMax);
+  if (Value n = f.Get("gridSize")) sheet.gridSize = r_.NonNegativeLength(n);
+  if (Value n = f.Get("borderVisible")) sheet.borderVisible = r_.Bool(n);
+  if (Value n = f.Get("zonesVisible")) sheet.zonesVisible = r_.Bool(n);
+  if (Value n = f.Get("titleName")) r_.Text(n, sheet.titleName);
   f.Finish();
 }
 
-void Loader::ReadLibraryProperties(NodeId node, SchLibObject& library) {
+void Loader::ReadLibraryProperties(Value node, SchLibObject& library) {
   Fields f(r_, node, "library properties (object)");
-  if (NodeId n = f.Get("displayFlag"); n != kNoNode) library.libraryDisplayFlag = r_.Bool(n);
-  if (NodeId n = f.Get("libraryFlag"); n != kNoNode) library.libraryFlag = r_.Bool(n);
+  if (Value n = f.Get("displayFlag")) library.libraryDisplayFlag = r_.Bool(n);
+  if (Value n = f.Get("libraryFlag")) library.libraryFlag = r_.Bool(n);
   f.Finish();
 }
 
 // ---- objects ------------------------------------------------------------------------
 
-void Loader::ReadObjects(NodeId list, SchNode& container, SchNode& document, Place place) {
-  r_.Array(list, "a list of objects");
-  const json::Tree& t = r_.Tree();
-  container.children.reserve(container.children.size() + t.ChildCount(list));
-  for (NodeId c = t.FirstChild(list); c < t.End(list); c = t.Next(c)) {
+void Loader::ReadObjects(Value list, SchNode& container, SchNode& document, Place place) {
+  auto elements = r_.Array(list, "a list of objects");
+  container.children.reserve(container.children.size() + r_.Count(list));
+  for (Value c : elements) {
     SchNode& object = ReadObject(c, document, place);
     container.children.push_back(&object);
     // A sheet symbol's texts are listed by its container too, right after it.
@@ -200,28 +202,30 @@ void Loader::ReadObjects(NodeId list, SchNode& container, SchNode& document, Pla
 }
 
 void Loader::ReadId(Fields& f, SchNode& object) {
-  NodeId n = f.Get("id");
-  if (n == kNoNode) return;
+  Value n = f.Get("id");
+  if (!n) return;
   std::string_view id = r_.Utf8(n);
   if (id.empty()) r_.Fail(n, "an id must not be empty");
-  if (!ids_.Insert(id, &object)) r_.Fail(n, "duplicate id \"" + std::string(id) + "\"");
+  // The table keeps a view of a long id: one decoded from escapes needs a
+  // home of its own.
+  if (!r_.InText(id) && id.size() > IdTable::kCopiedLength) id = decodedIds_.emplace_back(id);
+  if (!ids_.Add(id, object.handle, n.offset)) r_.Fail(n, "duplicate id \"" + std::string(id) + "\"");
 }
 
 void Loader::ReadGraphic(Fields& f, SchNode& object) {
-  if (NodeId n = f.Get("location"); n != kNoNode) object.location = r_.Location(n);
-  if (NodeId n = f.Get("ownerPart"); n != kNoNode) object.ownerPart = r_.Int(n, kIntMin, kIntMax);
-  if (NodeId n = f.Get("ownerDisplayMode"); n != kNoNode) object.ownerDisplayMode = r_.Int(n, kIntMin, kIntMax);
+  if (Value n = f.Get("location")) object.location = r_.Location(n);
+  if (Value n = f.Get("ownerPart")) object.ownerPart = r_.Int(n, kIntMin, kIntMax);
+  if (Value n = f.Get("ownerDisplayMode")) object.ownerDisplayMode = r_.Int(n, kIntMin, kIntMax);
 }
 
 void Loader::ReadTextProperties(Fields& f, TextProperties& text) {
-  if (NodeId n = f.Get("text"); n != kNoNode) text.text = r_.Text(n);
-  if (NodeId n = f.Get("fontId"); n != kNoNode) text.fontId = r_.Int(n, kIntMin, kIntMax);
-  if (NodeId n = f.Get("orientation"); n != kNoNode) text.orientation = r_.Int(n, kIntMin, kIntMax);
-  if (NodeId n = f.Get("justification"); n != kNoNode)
-    text.justification = r_.Enum(n, kJustifications, "justification");
+  if (Value n = f.Get("text")) r_.Text(n, text.text);
+  if (Value n = f.Get("fontId")) text.fontId = r_.Int(n, kIntMin, kIntMax);
+  if (Value n = f.Get("orientation")) text.orientation = r_.Int(n, kIntMin, kIntMax);
+  if (Value n = f.Get("justification")) text.justification = r_.Enum(n, kJustifications, "justification");
 }
 
-SchParameterObject& Loader::ReadParameterRecord(NodeId node, SchNode& document, int kind, bool inComponent) {
+SchParameterObject& Loader::ReadParameterRecord(Value node, SchNode& document, int kind, Value* isComment) {
   Fields f(r_, node, kind == kivo::eDesignator ? "a designator (object)" : "a parameter (object)");
   auto& p = server_->Adopt(std::make_unique<SchParameterObject>(kind));
   p.ownerDocument = &document;
@@ -229,15 +233,15 @@ SchParameterObject& Loader::ReadParameterRecord(NodeId node, SchNode& document, 
   ReadId(f, p);
   ReadGraphic(f, p);
   ReadTextProperties(f, p.label);
-  if (NodeId n = f.Get("name"); n != kNoNode) p.name = r_.Text(n);
-  if (NodeId n = f.Get("hidden"); n != kNoNode) p.hidden = r_.Bool(n);
-  if (NodeId n = f.Get("mirrored"); n != kNoNode) p.mirrored = r_.Bool(n);
-  if (inComponent) f.Get("isComment");  // read by the component
+  if (Value n = f.Get("name")) r_.Text(n, p.name);
+  if (Value n = f.Get("hidden")) p.hidden = r_.Bool(n);
+  if (Value n = f.Get("mirrored")) p.mirrored = r_.Bool(n);
+  if (isComment) *isComment = f.Get("isComment");  // for the component to read
   f.Finish();
   return p;
 }
 
-SchLabelObject& Loader::ReadSheetSymbolText(NodeId node, SchNode& document, int kind) {
+SchLabelObject& Loader::ReadSheetSymbolText(Value node, SchNode& document, int kind) {
   Fields f(r_, node, "a sheet symbol text (object)");
   auto& label = server_->Adopt(std::make_unique<SchLabelObject>(kind));
   label.ownerDocument = &document;
@@ -248,101 +252,96 @@ SchLabelObject& Loader::ReadSheetSymbolText(NodeId node, SchNode& document, int 
   return label;
 }
 
-SchModelLinkObject& Loader::ReadModelLink(NodeId node, SchNode& document) {
+SchModelLinkObject& Loader::ReadModelLink(Value node, SchNode& document) {
   Fields f(r_, node, "a model link (object)");
   auto& link = server_->Adopt(std::make_unique<SchModelLinkObject>());
   link.ownerDocument = &document;
   ReadId(f, link);
-  if (NodeId n = f.Get("modelKind"); n != kNoNode) link.modelKind = r_.Text(n);
-  if (NodeId n = f.Get("modelName"); n != kNoNode) link.modelName = r_.Text(n);
-  if (NodeId n = f.Get("current"); n != kNoNode) link.current = r_.Bool(n);
-  if (NodeId n = f.Get("pinMap"); n != kNoNode) link.pinMap = r_.Text(n);
+  if (Value n = f.Get("modelKind")) r_.Text(n, link.modelKind);
+  if (Value n = f.Get("modelName")) r_.Text(n, link.modelName);
+  if (Value n = f.Get("current")) link.current = r_.Bool(n);
+  if (Value n = f.Get("pinMap")) r_.Text(n, link.pinMap);
   f.Finish();
   return link;
 }
 
 void Loader::ReadComponent(Fields& f, SchComponentObject& c, SchNode& document) {
-  const json::Tree& t = r_.Tree();
-  if (NodeId n = f.Get("libraryName"); n != kNoNode) c.libraryName = r_.Text(n);
-  if (NodeId n = f.Get("partCount"); n != kNoNode) c.partCount = r_.Int(n, 0, kIntMax);
-  if (NodeId n = f.Get("displayModeCount"); n != kNoNode) c.displayModeCount = r_.Int(n, 0, kIntMax);
-  if (NodeId n = f.Get("currentPart"); n != kNoNode) c.currentPartId = r_.Int(n, kIntMin, kIntMax);
-  if (NodeId n = f.Get("displayMode"); n != kNoNode) c.displayMode = r_.Int(n, kIntMin, kIntMax);
-  if (NodeId n = f.Get("orientation"); n != kNoNode) c.orientation = r_.Int(n, kIntMin, kIntMax);
-  if (NodeId n = f.Get("mirrored"); n != kNoNode) c.mirrored = r_.Bool(n);
-  if (NodeId n = f.Get("componentKind"); n != kNoNode) c.componentKind = r_.Int(n, kIntMin, kIntMax);
-  if (NodeId n = f.Get("pinDisplayFlag"); n != kNoNode) c.pinDisplayFlag = r_.Bool(n);
-  if (NodeId n = f.Get("aliases"); n != kNoNode) {
-    r_.Array(n, "a list of alias names");
-    for (NodeId a = t.FirstChild(n); a < t.End(n); a = t.Next(a)) c.aliases.push_back(r_.Text(a));
+  if (Value n = f.Get("libraryName")) r_.Text(n, c.libraryName);
+  if (Value n = f.Get("partCount")) c.partCount = r_.Int(n, 0, kIntMax);
+  if (Value n = f.Get("displayModeCount")) c.displayModeCount = r_.Int(n, 0, kIntMax);
+  if (Value n = f.Get("currentPart")) c.currentPartId = r_.Int(n, kIntMin, kIntMax);
+  if (Value n = f.Get("displayMode")) c.displayMode = r_.Int(n, kIntMin, kIntMax);
+  if (Value n = f.Get("orientation")) c.orientation = r_.Int(n, kIntMin, kIntMax);
+  if (Value n = f.Get("mirrored")) c.mirrored = r_.Bool(n);
+  if (Value n = f.Get("componentKind")) c.componentKind = r_.Int(n, kIntMin, kIntMax);
+  if (Value n = f.Get("pinDisplayFlag")) c.pinDisplayFlag = r_.Bool(n);
+  if (Value n = f.Get("aliases")) {
+    for (Value a : r_.Array(n, "a list of alias names")) c.aliases.push_back(r_.Text(a));
   }
-  if (NodeId n = f.Get("designator"); n != kNoNode && !r_.IsNull(n)) {
-    c.designator = &ReadParameterRecord(n, document, kivo::eDesignator, false);
+  if (Value n = f.Get("designator"); n && !r_.IsNull(n)) {
+    c.designator = &ReadParameterRecord(n, document, kivo::eDesignator, nullptr);
     c.children.push_back(c.designator);
   }
-  if (NodeId n = f.Get("parameters"); n != kNoNode) {
-    r_.Array(n, "a list of parameters");
-    for (NodeId p = t.FirstChild(n); p < t.End(n); p = t.Next(p)) {
-      SchParameterObject& parameter = ReadParameterRecord(p, document, kivo::eParameter, true);
+  if (Value n = f.Get("parameters")) {
+    for (Value p : r_.Array(n, "a list of parameters")) {
+      Value k;
+      SchParameterObject& parameter = ReadParameterRecord(p, document, kivo::eParameter, &k);
       c.children.push_back(&parameter);
-      Fields pf(r_, p, "a parameter (object)");
-      if (NodeId k = pf.Get("isComment"); k != kNoNode && r_.Bool(k)) {
+      if (k && r_.Bool(k)) {
         if (c.comment) r_.Fail(k, "a component has one comment object; another parameter is it already");
         c.comment = &parameter;
       }
     }
   }
-  if (NodeId n = f.Get("objects"); n != kNoNode) ReadObjects(n, c, document, Place::Component);
-  if (NodeId n = f.Get("models"); n != kNoNode) {
-    r_.Array(n, "a list of model links");
-    for (NodeId m = t.FirstChild(n); m < t.End(n); m = t.Next(m)) c.children.push_back(&ReadModelLink(m, document));
+  if (Value n = f.Get("objects")) ReadObjects(n, c, document, Place::Component);
+  if (Value n = f.Get("models")) {
+    for (Value m : r_.Array(n, "a list of model links")) c.children.push_back(&ReadModelLink(m, document));
   }
 }
 
 void Loader::ReadPin(Fields& f, SchPinObject& pin) {
-  if (NodeId n = f.Get("name"); n != kNoNode) pin.name = r_.Text(n);
-  if (NodeId n = f.Get("designator"); n != kNoNode) pin.designator = r_.Text(n);
-  if (NodeId n = f.Get("orientation"); n != kNoNode) pin.orientation = r_.Int(n, kIntMin, kIntMax);
-  if (NodeId n = f.Get("length"); n != kNoNode) pin.length = r_.NonNegativeLength(n);
-  if (NodeId n = f.Get("showName"); n != kNoNode) pin.showName = r_.Bool(n);
-  if (NodeId n = f.Get("showDesignator"); n != kNoNode) pin.showDesignator = r_.Bool(n);
-  if (NodeId n = f.Get("symbolInside"); n != kNoNode) pin.symbolInside = r_.Enum(n, kPinSymbols, "pin symbol");
-  if (NodeId n = f.Get("symbolOutside"); n != kNoNode) pin.symbolOutside = r_.Enum(n, kPinSymbols, "pin symbol");
-  if (NodeId n = f.Get("symbolInnerEdge"); n != kNoNode) pin.symbolInnerEdge = r_.Enum(n, kPinSymbols, "pin symbol");
-  if (NodeId n = f.Get("symbolOuterEdge"); n != kNoNode) pin.symbolOuterEdge = r_.Enum(n, kPinSymbols, "pin symbol");
-  if (NodeId n = f.Get("electricalType"); n != kNoNode)
-    pin.electricalType = r_.Enum(n, kElectricalTypes, "electrical type");
-  if (NodeId n = f.Get("partSwapId"); n != kNoNode) pin.partSwapId = r_.Text(n);
-  if (NodeId n = f.Get("pinSwapId"); n != kNoNode) pin.pinSwapId = r_.Text(n);
-  if (NodeId n = f.Get("hidden"); n != kNoNode) pin.hidden = r_.Bool(n);
-  if (NodeId n = f.Get("hiddenNetName"); n != kNoNode) pin.hiddenNetName = r_.Text(n);
+  if (Value n = f.Get("name")) r_.Text(n, pin.name);
+  if (Value n = f.Get("designator")) r_.Text(n, pin.designator);
+  if (Value n = f.Get("orientation")) pin.orientation = r_.Int(n, kIntMin, kIntMax);
+  if (Value n = f.Get("length")) pin.length = r_.NonNegativeLength(n);
+  if (Value n = f.Get("showName")) pin.showName = r_.Bool(n);
+  if (Value n = f.Get("showDesignator")) pin.showDesignator = r_.Bool(n);
+  if (Value n = f.Get("symbolInside")) pin.symbolInside = r_.Enum(n, kPinSymbols, "pin symbol");
+  if (Value n = f.Get("symbolOutside")) pin.symbolOutside = r_.Enum(n, kPinSymbols, "pin symbol");
+  if (Value n = f.Get("symbolInnerEdge")) pin.symbolInnerEdge = r_.Enum(n, kPinSymbols, "pin symbol");
+  if (Value n = f.Get("symbolOuterEdge")) pin.symbolOuterEdge = r_.Enum(n, kPinSymbols, "pin symbol");
+  if (Value n = f.Get("electricalType")) pin.electricalType = r_.Enum(n, kElectricalTypes, "electrical type");
+  if (Value n = f.Get("partSwapId")) r_.Text(n, pin.partSwapId);
+  if (Value n = f.Get("pinSwapId")) r_.Text(n, pin.pinSwapId);
+  if (Value n = f.Get("hidden")) pin.hidden = r_.Bool(n);
+  if (Value n = f.Get("hiddenNetName")) r_.Text(n, pin.hiddenNetName);
 }
 
 namespace {
 template <class T>
 void ReadCorner(const Reader& r, Fields& f, T& object) {
-  if (NodeId n = f.Get("corner"); n != kNoNode) object.corner = r.Location(n);
+  if (Value n = f.Get("corner")) object.corner = r.Location(n);
 }
 
 template <class T>
 void ReadPoly(const Reader& r, Fields& f, T& object, bool withStyle) {
-  if (NodeId n = f.Get("vertices"); n != kNoNode) object.vertices = r.Vertices(n);
-  if (NodeId n = f.Get("solid"); n != kNoNode) object.solid = r.Bool(n);
-  if (NodeId n = f.Get("lineWidth"); n != kNoNode) object.lineWidth = r.Enum(n, kLineWidths, "line width");
+  if (Value n = f.Get("vertices")) object.vertices = r.Vertices(n);
+  if (Value n = f.Get("solid")) object.solid = r.Bool(n);
+  if (Value n = f.Get("lineWidth")) object.lineWidth = r.Enum(n, kLineWidths, "line width");
   if constexpr (requires { object.lineStyle; })
     if (withStyle)
-      if (NodeId n = f.Get("lineStyle"); n != kNoNode) object.lineStyle = r.Enum(n, kLineStyles, "line style");
+      if (Value n = f.Get("lineStyle")) object.lineStyle = r.Enum(n, kLineStyles, "line style");
 }
 }  // namespace
 
-SchNode& Loader::ReadObject(NodeId node, SchNode& document, Place place) {
+SchNode& Loader::ReadObject(Value node, SchNode& document, Place place) {
   Fields f(r_, node, "an object");
-  NodeId typeNode = f.Require("type");
+  Value typeNode = f.Require("type");
   const TypeWord* type = FindType(r_.Utf8(typeNode));
   if (!type)
-    r_.Fail(typeNode, "unknown object type " + r_.Tree().Describe(typeNode) + " (expected one of " + TypeList() + ")");
+    r_.Fail(typeNode, "unknown object type " + r_.Doc().Describe(typeNode) + " (expected one of " + TypeList() + ")");
   if (place != Place::Document && (type->type == ObjectType::Component || type->type == ObjectType::SheetTemplate))
-    r_.Fail(typeNode, std::string("a ") + type->word + " cannot lie inside a " +
+    r_.Fail(typeNode, "a " + std::string(type->word) + " cannot lie inside a " +
                           (place == Place::Component ? "component" : "sheet template"));
 
   SchNode* created = nullptr;
@@ -368,16 +367,16 @@ SchNode& Loader::ReadObject(NodeId node, SchNode& document, Place place) {
     case ObjectType::Line: {
       auto& o = make(std::make_unique<SchLineObject>());
       ReadCorner(r_, f, o);
-      if (NodeId n = f.Get("lineWidth"); n != kNoNode) o.lineWidth = r_.Enum(n, kLineWidths, "line width");
-      if (NodeId n = f.Get("lineStyle"); n != kNoNode) o.lineStyle = r_.Enum(n, kLineStyles, "line style");
+      if (Value n = f.Get("lineWidth")) o.lineWidth = r_.Enum(n, kLineWidths, "line width");
+      if (Value n = f.Get("lineStyle")) o.lineStyle = r_.Enum(n, kLineStyles, "line style");
       break;
     }
     case ObjectType::Arc:
     case ObjectType::EllipticalArc: {
       auto read = [&](auto& o) {
-        if (NodeId n = f.Get("radius"); n != kNoNode) o.radius = r_.NonNegativeLength(n);
-        if (NodeId n = f.Get("startAngle"); n != kNoNode) o.startAngle = r_.Angle(n);
-        if (NodeId n = f.Get("endAngle"); n != kNoNode) o.endAngle = r_.Angle(n);
+        if (Value n = f.Get("radius")) o.radius = r_.NonNegativeLength(n);
+        if (Value n = f.Get("startAngle")) o.startAngle = r_.Angle(n);
+        if (Value n = f.Get("endAngle")) o.endAngle = r_.Angle(n);
       };
       if (type->type == ObjectType::Arc) {
         read(make(std::make_unique<SchArcObject>()));
@@ -385,22 +384,22 @@ SchNode& Loader::ReadObject(NodeId node, SchNode& document, Place place) {
         auto& o = make(std::make_unique<SchEllipticalArcObject>());
         read(o);
         o.secondaryRadius = o.radius;
-        if (NodeId n = f.Get("secondaryRadius"); n != kNoNode) o.secondaryRadius = r_.NonNegativeLength(n);
+        if (Value n = f.Get("secondaryRadius")) o.secondaryRadius = r_.NonNegativeLength(n);
       }
       break;
     }
     case ObjectType::Ellipse: {
       auto& o = make(std::make_unique<SchEllipseObject>());
-      if (NodeId n = f.Get("radius"); n != kNoNode) o.radius = r_.NonNegativeLength(n);
+      if (Value n = f.Get("radius")) o.radius = r_.NonNegativeLength(n);
       o.secondaryRadius = o.radius;
-      if (NodeId n = f.Get("secondaryRadius"); n != kNoNode) o.secondaryRadius = r_.NonNegativeLength(n);
+      if (Value n = f.Get("secondaryRadius")) o.secondaryRadius = r_.NonNegativeLength(n);
       break;
     }
     case ObjectType::TextFrame: {
       auto& o = make(std::make_unique<SchTextFrameObject>());
       ReadCorner(r_, f, o);
-      if (NodeId n = f.Get("text"); n != kNoNode) o.text = r_.Text(n);
-      if (NodeId n = f.Get("fontId"); n != kNoNode) o.fontId = r_.Int(n, kIntMin, kIntMax);
+      if (Value n = f.Get("text")) r_.Text(n, o.text);
+      if (Value n = f.Get("fontId")) o.fontId = r_.Int(n, kIntMin, kIntMax);
       break;
     }
     case ObjectType::Polygon:
@@ -427,15 +426,15 @@ SchNode& Loader::ReadObject(NodeId node, SchNode& document, Place place) {
     case ObjectType::Parameter: {
       auto& o = make(std::make_unique<SchParameterObject>(kivo::eParameter));
       ReadTextProperties(f, o.label);
-      if (NodeId n = f.Get("name"); n != kNoNode) o.name = r_.Text(n);
-      if (NodeId n = f.Get("hidden"); n != kNoNode) o.hidden = r_.Bool(n);
-      if (NodeId n = f.Get("mirrored"); n != kNoNode) o.mirrored = r_.Bool(n);
+      if (Value n = f.Get("name")) r_.Text(n, o.name);
+      if (Value n = f.Get("hidden")) o.hidden = r_.Bool(n);
+      if (Value n = f.Get("mirrored")) o.mirrored = r_.Bool(n);
       break;
     }
     case ObjectType::PowerObject: {
       auto& o = make(std::make_unique<SchPowerObject>());
       ReadTextProperties(f, o.label);
-      if (NodeId n = f.Get("style"); n != kNoNode) o.style = r_.Enum(n, kPowerStyles, "power object style");
+      if (Value n = f.Get("style")) o.style = r_.Enum(n, kPowerStyles, "power object style");
       break;
     }
     case ObjectType::Component:
@@ -449,20 +448,20 @@ SchNode& Loader::ReadObject(NodeId node, SchNode& document, Place place) {
       break;
     case ObjectType::Port: {
       auto& o = make(std::make_unique<SchPortObject>());
-      if (NodeId n = f.Get("name"); n != kNoNode) o.name = r_.Text(n);
-      if (NodeId n = f.Get("style"); n != kNoNode) o.style = r_.Enum(n, kPortStyles, "port style");
-      if (NodeId n = f.Get("ioType"); n != kNoNode) o.ioType = r_.Enum(n, kPortIoTypes, "port I/O type");
+      if (Value n = f.Get("name")) r_.Text(n, o.name);
+      if (Value n = f.Get("style")) o.style = r_.Enum(n, kPortStyles, "port style");
+      if (Value n = f.Get("ioType")) o.ioType = r_.Enum(n, kPortIoTypes, "port I/O type");
       break;
     }
     case ObjectType::SheetSymbol: {
       auto& o = make(std::make_unique<SchSheetSymbolObject>());
-      if (NodeId n = f.Get("xSize"); n != kNoNode) o.xSize = r_.NonNegativeLength(n);
-      if (NodeId n = f.Get("ySize"); n != kNoNode) o.ySize = r_.NonNegativeLength(n);
-      if (NodeId n = f.Get("sheetName"); n != kNoNode && !r_.IsNull(n)) {
+      if (Value n = f.Get("xSize")) o.xSize = r_.NonNegativeLength(n);
+      if (Value n = f.Get("ySize")) o.ySize = r_.NonNegativeLength(n);
+      if (Value n = f.Get("sheetName"); n && !r_.IsNull(n)) {
         o.sheetName = &ReadSheetSymbolText(n, document, kivo::eSheetName);
         o.children.push_back(o.sheetName);
       }
-      if (NodeId n = f.Get("fileName"); n != kNoNode && !r_.IsNull(n)) {
+      if (Value n = f.Get("fileName"); n && !r_.IsNull(n)) {
         o.sheetFileName = &ReadSheetSymbolText(n, document, kivo::eSheetFileName);
         o.children.push_back(o.sheetFileName);
       }
@@ -470,15 +469,15 @@ SchNode& Loader::ReadObject(NodeId node, SchNode& document, Place place) {
     }
     case ObjectType::SheetTemplate: {
       auto& o = make(std::make_unique<SchSheetTemplateObject>());
-      if (NodeId n = f.Get("fileName"); n != kNoNode) o.fileName = r_.Text(n);
-      if (NodeId n = f.Get("objects"); n != kNoNode) ReadObjects(n, o, document, Place::Template);
+      if (Value n = f.Get("fileName")) r_.Text(n, o.fileName);
+      if (Value n = f.Get("objects")) ReadObjects(n, o, document, Place::Template);
       break;
     }
     case ObjectType::Generic:
       make(std::make_unique<SchGenericObject>(type->kind));
       break;
     case ObjectType::Other: {
-      NodeId n = f.Require("kind");
+      Value n = f.Require("kind");
       make(std::make_unique<SchGenericObject>(r_.Int(n, kIntMin, kIntMax)));
       break;
     }

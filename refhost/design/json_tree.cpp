@@ -1,82 +1,506 @@
 #include "design/json_tree.h"
 
+#include <bit>
 #include <cctype>
 #include <cstring>
 #include <limits>
 
-#include "rapidjson/error/en.h"
-#include "rapidjson/reader.h"
-
 namespace refhost::json {
 
-// Builds the node array from the reader's events.  The text is parsed in
-// place, so strings, keys and number texts are spans of the buffer.
-class TreeBuilder {
- public:
-  explicit TreeBuilder(Tree& tree) : tree_(tree) {}
+namespace {
 
-  bool Null() { return Leaf(Type::Null, nullptr, 0); }
-  bool Bool(bool b) { return Leaf(b ? Type::True : Type::False, nullptr, 0); }
-  // Numbers arrive as text (kParseNumbersAsStringsFlag); the typed callbacks
-  // are never called.
-  bool Int(int) { return false; }
-  bool Uint(unsigned) { return false; }
-  bool Int64(std::int64_t) { return false; }
-  bool Uint64(std::uint64_t) { return false; }
-  bool Double(double) { return false; }
-  bool RawNumber(const char* str, rapidjson::SizeType length, bool) { return Leaf(Type::Number, str, length); }
-  bool String(const char* str, rapidjson::SizeType length, bool) { return Leaf(Type::String, str, length); }
-  bool StartObject() { return Open(Type::Object); }
-  bool Key(const char* str, rapidjson::SizeType length, bool) {
-    keyOffset_ = Offset(str);
-    keyLength_ = length;
-    return true;
+// The syntax errors, with the wording design files have always reported.
+enum class Syntax {
+  DocumentEmpty,
+  RootNotSingular,
+  ValueInvalid,
+  ObjectMissName,
+  ObjectMissColon,
+  ObjectMissCommaOrCurlyBracket,
+  ArrayMissCommaOrSquareBracket,
+  UnicodeEscapeInvalidHex,
+  UnicodeSurrogateInvalid,
+  EscapeInvalid,
+  MissQuotationMark,
+  InvalidEncoding,
+  NumberTooBig,
+  NumberMissFraction,
+  NumberMissExponent,
+};
+
+const char* Message(Syntax s) {
+  switch (s) {
+    case Syntax::DocumentEmpty:
+      return "the document is empty";
+    case Syntax::RootNotSingular:
+      return "the document root must not be followed by other values";
+    case Syntax::ValueInvalid:
+      return "invalid value";
+    case Syntax::ObjectMissName:
+      return "missing a name for object member";
+    case Syntax::ObjectMissColon:
+      return "missing a colon after a name of object member";
+    case Syntax::ObjectMissCommaOrCurlyBracket:
+      return "missing a comma or '}' after an object member";
+    case Syntax::ArrayMissCommaOrSquareBracket:
+      return "missing a comma or ']' after an array element";
+    case Syntax::UnicodeEscapeInvalidHex:
+      return "incorrect hex digit after \\u escape in string";
+    case Syntax::UnicodeSurrogateInvalid:
+      return "the surrogate pair in string is invalid";
+    case Syntax::EscapeInvalid:
+      return "invalid escape character in string";
+    case Syntax::MissQuotationMark:
+      return "missing a closing quotation mark in string";
+    case Syntax::InvalidEncoding:
+      return "invalid encoding in string";
+    case Syntax::NumberTooBig:
+      return "number too big to be stored in double";
+    case Syntax::NumberMissFraction:
+      return "miss fraction part in number";
+    case Syntax::NumberMissExponent:
+      return "miss exponent in number";
   }
-  bool EndObject(rapidjson::SizeType) { return Close(); }
-  bool StartArray() { return Open(Type::Array); }
-  bool EndArray(rapidjson::SizeType) { return Close(); }
+  return "unknown error";
+}
+
+constexpr bool IsDigit(unsigned c) { return c >= '0' && c <= '9'; }
+
+struct Spaces {
+  bool is[256] = {};
+  constexpr Spaces() {
+    for (unsigned char c : {' ', '\n', '\r', '\t'}) is[c] = true;
+  }
+};
+constexpr Spaces kSpace;
+
+// 0 for a plain character of a string; 1 for one that needs a closer look
+// (quote, backslash, control character, start of a multi-byte sequence).
+struct StringStops {
+  bool stop[256] = {};
+  constexpr StringStops() {
+    for (int c = 0; c < 0x20; ++c) stop[c] = true;
+    for (int c = 0x80; c < 0x100; ++c) stop[c] = true;
+    stop[static_cast<unsigned char>('"')] = true;
+    stop[static_cast<unsigned char>('\\')] = true;
+  }
+};
+constexpr StringStops kStringStops;
+
+int HexValue(unsigned char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+void AppendUtf8(std::string& out, unsigned cp) {
+  if (cp <= 0x7F) {
+    out += static_cast<char>(cp);
+  } else if (cp <= 0x7FF) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp <= 0xFFFF) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+}  // namespace
+
+// The syntax check: one pass over the text, recording where each object and
+// array ends.  It reports the first error at the same place, with the same
+// words, as the loader always has: a state machine over the tokens, with an
+// explicit stack so that no nesting depth can exhaust the call stack.  The
+// position lives in a local variable of Run (a register, not memory); the
+// rarer paths are functions that take it and give back where they stopped,
+// or null after setting the error.
+class Checker {
+ public:
+  Checker(std::string_view text, std::vector<Document::ContainerEnd>& containers)
+      : begin_(text.data()), end_(text.data() + text.size()), containers_(containers) {}
+
+  bool Run();
+  std::size_t objects = 0;
+  Syntax error = Syntax::DocumentEmpty;
+  std::size_t errorOffset = 0;
 
  private:
-  std::uint32_t Offset(const char* p) const { return static_cast<std::uint32_t>(p - tree_.buffer_.data()); }
+  // The byte at p, or 0 at the end of the text (a NUL inside the text is an
+  // error of its own, reported before any other).
+  unsigned Peek(const char* p) const { return p < end_ ? static_cast<unsigned char>(*p) : 0u; }
+  std::nullptr_t Fail(Syntax s, const char* at) {
+    error = s;
+    errorOffset = static_cast<std::size_t>(at - begin_);
+    return nullptr;
+  }
+  bool Stop(Syntax s, const char* at) {
+    Fail(s, at);
+    return false;
+  }
+  const char* SkipSpace(const char* p) const {
+    // Indentation comes in runs of spaces: take eight at a time.  (Word-wise
+    // tests for all four whitespace bytes measured slower here.)
+    while (end_ - p >= 8) {
+      std::uint64_t w;
+      std::memcpy(&w, p, 8);
+      if (w != detail::kOnes * ' ') break;
+      p += 8;
+    }
+    while (p < end_ && kSpace.is[static_cast<unsigned char>(*p)]) ++p;
+    return p;
+  }
+  void Open(bool array) {
+    auto ordinal = static_cast<std::uint32_t>(containers_.size());
+    containers_.push_back({0, 0, 0});
+    open_.push_back({ordinal | (array ? kArrayBit : 0), 0});
+  }
+  // Closes the innermost container; `end` is just past its closing bracket,
+  // and it holds `count` elements or members.
+  void Close(const char* end, std::uint32_t count) {
+    Document::ContainerEnd& e = containers_[open_.back().ordinal & ~kArrayBit];
+    e.end = static_cast<std::uint32_t>(end - begin_);
+    e.next = static_cast<std::uint32_t>(containers_.size());
+    e.count = count;
+    open_.pop_back();
+  }
+  const char* Literal(const char* p, const char* rest);
+  // A string whose opening quote is at p.  Inline: it runs for every string
+  // and member name.
+  [[gnu::always_inline]] inline const char* String(const char* p);
+  // The character at p needs a closer look: an escape, a control character,
+  // a multi-byte sequence or the end of the text.
+  const char* Special(const char* p);
+  const char* Utf8Sequence(const char* p);
+  const char* Hex4(const char* p, const char* escape, unsigned& cp);
+  const char* Number(const char* p);
 
-  NodeId Add(Type type, const char* text, rapidjson::SizeType length) {
-    Node node;
-    node.type = type;
-    if (!open_.empty()) {
-      node.parent = open_.back();
-      if (tree_.nodes_[open_.back()].type == Type::Object) {
-        node.keyOffset = keyOffset_;
-        node.keyLength = keyLength_;
+  static constexpr std::uint32_t kArrayBit = 0x80000000u;
+
+  const char* const begin_;
+  const char* const end_;
+  std::vector<Document::ContainerEnd>& containers_;
+  struct OpenContainer {
+    std::uint32_t ordinal;  // kArrayBit for an array
+    std::uint32_t commas;
+  };
+  std::vector<OpenContainer> open_;
+};
+
+bool Checker::Run() {
+  const char* p = SkipSpace(begin_);
+  if (p == end_) return Stop(Syntax::DocumentEmpty, p);
+  bool root = true;  // the value expected is the root
+
+value:  // a value is expected at p
+  switch (Peek(p)) {
+    case '{':
+      Open(false);
+      ++objects;
+      p = SkipSpace(p + 1);
+      if (Peek(p) == '}') {
+        Close(++p, 0);
+        goto after_value;
+      }
+      if (Peek(p) != '"') return Stop(Syntax::ObjectMissName, p);
+      goto member;
+    case '[':
+      Open(true);
+      p = SkipSpace(p + 1);
+      if (Peek(p) == ']') {
+        Close(++p, 0);
+        goto after_value;
+      }
+      root = false;  // an element: a closing bracket now is an invalid value
+      goto value;
+    case '"':
+      p = String(p);
+      break;
+    case 't':
+      p = Literal(p, "rue");
+      break;
+    case 'f':
+      p = Literal(p, "alse");
+      break;
+    case 'n':
+      p = Literal(p, "ull");
+      break;
+    case ']':
+    case '}':
+    case ',':
+    case ':':
+    case 0:
+      return Stop(root ? Syntax::DocumentEmpty : Syntax::ValueInvalid, p);
+    default:
+      p = Number(p);
+  }
+  if (!p) return false;
+
+after_value:  // a value ended at p
+  p = SkipSpace(p);
+  if (open_.empty()) return p == end_ || Stop(Syntax::RootNotSingular, p);
+  if (open_.back().ordinal & kArrayBit) {
+    if (Peek(p) == ',') {
+      ++open_.back().commas;
+      p = SkipSpace(p + 1);
+      goto value;
+    }
+    if (Peek(p) == ']') {
+      Close(++p, open_.back().commas + 1);
+      goto after_value;
+    }
+    return Stop(Syntax::ArrayMissCommaOrSquareBracket, p);
+  }
+  if (Peek(p) == ',') {
+    ++open_.back().commas;
+    p = SkipSpace(p + 1);
+    if (Peek(p) != '"') return Stop(Syntax::ObjectMissName, p);
+    goto member;
+  }
+  if (Peek(p) == '}') {
+    Close(++p, open_.back().commas + 1);
+    goto after_value;
+  }
+  return Stop(Syntax::ObjectMissCommaOrCurlyBracket, p);
+
+member:  // a member's name starts at p
+  p = String(p);
+  if (!p) return false;
+  p = SkipSpace(p);
+  if (Peek(p) != ':') return Stop(Syntax::ObjectMissColon, p);
+  p = SkipSpace(p + 1);
+  root = false;
+  goto value;
+}
+
+const char* Checker::Literal(const char* p, const char* rest) {
+  ++p;
+  for (; *rest; ++rest, ++p)
+    if (Peek(p) != static_cast<unsigned char>(*rest)) return Fail(Syntax::ValueInvalid, p);
+  return p;
+}
+
+inline const char* Checker::String(const char* p) {
+  ++p;  // the opening quote
+  for (;;) {
+    if constexpr (std::endian::native == std::endian::little) {
+      while (end_ - p >= 8) {
+        std::uint64_t w;
+        std::memcpy(&w, p, 8);
+        // Quotes, backslashes, control characters and bytes from 0x80 up; the
+        // lowest one flagged is exact.
+        std::uint64_t stops = detail::ZeroBytes(w ^ (detail::kOnes * '"')) |
+                              detail::ZeroBytes(w ^ (detail::kOnes * '\\')) |
+                              ((w - detail::kOnes * 0x20) & ~w & detail::kHighs) | (w & detail::kHighs);
+        if (stops) {
+          p += std::countr_zero(stops) / 8;
+          goto stop;
+        }
+        p += 8;
       }
     }
-    if (text) {
-      node.textOffset = Offset(text);
-      node.textLength = length;
+    while (p < end_ && !kStringStops.stop[static_cast<unsigned char>(*p)]) ++p;
+  stop:
+    if (p < end_ && *p == '"') return p + 1;
+    p = Special(p);
+    if (!p) return nullptr;
+  }
+}
+
+const char* Checker::Special(const char* p) {
+  const unsigned c = Peek(p);
+  if (c == '\\') {
+    const char* escape = p++;
+    switch (Peek(p)) {
+      case '"':
+      case '\\':
+      case '/':
+      case 'b':
+      case 'f':
+      case 'n':
+      case 'r':
+      case 't':
+        return p + 1;
+      case 'u': {
+        unsigned cp = 0;
+        p = Hex4(p + 1, escape, cp);
+        if (!p) return nullptr;
+        if (cp >= 0xD800 && cp <= 0xDBFF) {
+          if (Peek(p) != '\\' || Peek(p + 1) != 'u') return Fail(Syntax::UnicodeSurrogateInvalid, escape);
+          unsigned low = 0;
+          p = Hex4(p + 2, escape, low);
+          if (!p) return nullptr;
+          if (low < 0xDC00 || low > 0xDFFF) return Fail(Syntax::UnicodeSurrogateInvalid, escape);
+        }
+        return p;
+      }
+      default:
+        return Fail(Syntax::EscapeInvalid, escape);
     }
-    auto id = static_cast<NodeId>(tree_.nodes_.size());
-    node.end = id + 1;
-    tree_.nodes_.push_back(node);
-    return id;
   }
-  bool Leaf(Type type, const char* text, rapidjson::SizeType length) {
-    Add(type, text, length);
-    return true;
+  if (c < 0x20) return Fail(c == 0 ? Syntax::MissQuotationMark : Syntax::EscapeInvalid, p);
+  return Utf8Sequence(p);
+}
+
+const char* Checker::Hex4(const char* p, const char* escape, unsigned& cp) {
+  cp = 0;
+  for (int i = 0; i < 4; ++i, ++p) {
+    int h = HexValue(static_cast<unsigned char>(Peek(p)));
+    if (h < 0) return Fail(Syntax::UnicodeEscapeInvalidHex, escape);
+    cp = (cp << 4) | static_cast<unsigned>(h);
   }
-  bool Open(Type type) {
-    open_.push_back(Add(type, nullptr, 0));
-    return true;
+  return p;
+}
+
+// A multi-byte UTF-8 sequence starting at p: well-formed, shortest form, no
+// surrogates, nothing above U+10FFFF.
+const char* Checker::Utf8Sequence(const char* p) {
+  const unsigned b0 = Peek(p);
+  int tail = 0;
+  unsigned lo = 0x80, hi = 0xBF;  // the range of the second byte
+  if (b0 >= 0xC2 && b0 <= 0xDF) {
+    tail = 1;
+  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+    tail = 2;
+    if (b0 == 0xE0) lo = 0xA0;
+    if (b0 == 0xED) hi = 0x9F;
+  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+    tail = 3;
+    if (b0 == 0xF0) lo = 0x90;
+    if (b0 == 0xF4) hi = 0x8F;
+  } else {
+    return Fail(Syntax::InvalidEncoding, p);
   }
-  bool Close() {
-    tree_.nodes_[open_.back()].end = static_cast<NodeId>(tree_.nodes_.size());
-    open_.pop_back();
-    return true;
+  const unsigned b1 = Peek(p + 1);
+  if (b1 < lo || b1 > hi) return Fail(Syntax::InvalidEncoding, p);
+  for (int k = 2; k <= tail; ++k) {
+    const unsigned b = Peek(p + k);
+    if (b < 0x80 || b > 0xBF) return Fail(Syntax::InvalidEncoding, p);
+  }
+  return p + tail + 1;
+}
+
+// A number, with the checks design files have always had: JSON syntax, and a
+// value within the range of a double as the significand and exponent are
+// read (a number that cannot be a double is a syntax error).
+const char* Checker::Number(const char* p) {
+  const char* const start = p;
+  const bool minus = Peek(p) == '-';
+  if (minus) ++p;
+  unsigned i = 0;
+  std::uint64_t i64 = 0;
+  bool use64 = false;
+  int significant = 0;
+  unsigned c = Peek(p);
+  if (c == '0') {
+    ++p;
+  } else if (c >= '1' && c <= '9') {
+    i = c - '0';
+    ++p;
+    // Digits go into 32 bits, then 64 bits, then a double.
+    const unsigned limit = minus ? 214748364u : 429496729u;
+    const unsigned last = minus ? '8' : '5';
+    while (IsDigit(c = Peek(p))) {
+      if (i >= limit && (i != limit || c > last)) {
+        i64 = i;
+        use64 = true;
+        break;
+      }
+      i = i * 10 + (c - '0');
+      ++p;
+      ++significant;
+    }
+  } else {
+    return Fail(Syntax::ValueInvalid, p);
   }
 
-  Tree& tree_;
-  std::vector<NodeId> open_;
-  std::uint32_t keyOffset_ = 0;
-  std::uint32_t keyLength_ = 0;
-};
+  bool useDouble = false;
+  double d = 0.0;
+  if (use64) {
+    const std::uint64_t limit = minus ? 0x0CCCCCCCCCCCCCCCull : 0x1999999999999999ull;
+    const unsigned last = minus ? '8' : '5';
+    while (IsDigit(c = Peek(p))) {
+      if (i64 >= limit && (i64 != limit || c > last)) {
+        d = static_cast<double>(i64);
+        useDouble = true;
+        break;
+      }
+      i64 = i64 * 10 + (c - '0');
+      ++p;
+      ++significant;
+    }
+  }
+  if (useDouble) {
+    while (IsDigit(c = Peek(p))) {
+      if (d >= 1.7976931348623157e307) return Fail(Syntax::NumberTooBig, start);
+      d = d * 10 + (c - '0');
+      ++p;
+    }
+  }
+
+  std::int64_t fractionExponent = 0;
+  if (Peek(p) == '.') {
+    ++p;
+    if (!IsDigit(Peek(p))) return Fail(Syntax::NumberMissFraction, p);
+    if (!useDouble) {
+      if (!use64) i64 = i;
+      while (IsDigit(c = Peek(p))) {
+        if (i64 > 0x1FFFFFFFFFFFFFull) break;  // 2^53 - 1
+        i64 = i64 * 10 + (c - '0');
+        ++p;
+        --fractionExponent;
+        if (i64 != 0) ++significant;
+      }
+      d = static_cast<double>(i64);
+      useDouble = true;
+    }
+    while (IsDigit(c = Peek(p))) {
+      if (significant < 17) {
+        d = d * 10.0 + (c - '0');
+        --fractionExponent;
+        if (d > 0.0) ++significant;
+      }
+      ++p;
+    }
+  }
+
+  if (Peek(p) == 'e' || Peek(p) == 'E') {
+    ++p;
+    bool negative = false;
+    if (Peek(p) == '+') {
+      ++p;
+    } else if (Peek(p) == '-') {
+      negative = true;
+      ++p;
+    }
+    if (!IsDigit(Peek(p))) return Fail(Syntax::NumberMissExponent, p);
+    std::int64_t exponent = *p++ - '0';
+    if (negative) {
+      while (IsDigit(c = Peek(p))) {
+        exponent = exponent * 10 + (c - '0');
+        ++p;
+        if (exponent >= 214748364)
+          while (IsDigit(Peek(p))) ++p;
+      }
+    } else {
+      const std::int64_t maxExponent = 308 - fractionExponent;
+      while (IsDigit(c = Peek(p))) {
+        exponent = exponent * 10 + (c - '0');
+        ++p;
+        if (exponent > maxExponent) return Fail(Syntax::NumberTooBig, start);
+      }
+    }
+  }
+  return p;
+}
+
+// ---- reading a checked text ---------------------------------------------------------
 
 void LineColumn(std::string_view text, std::size_t offset, std::size_t& line, std::size_t& column) {
   if (offset > text.size()) offset = text.size();
@@ -93,47 +517,102 @@ void LineColumn(std::string_view text, std::size_t offset, std::size_t& line, st
   }
 }
 
-bool Tree::Parse(std::string_view text, std::string& error) {
-  nodes_.clear();
-  // Offsets are 32-bit; the parser also stops at a NUL, so one inside the
-  // text is an error of its own rather than a silent end.
+bool Document::Parse(std::string_view text, std::string& error) {
+  text_ = {};
+  root_ = Value{};
+  containers_.clear();
+  objects_ = 0;
+  // Offsets are 32-bit.
   if (text.size() >= std::numeric_limits<std::uint32_t>::max()) {
     error = "1:1: the text is too large (4 GB or more)";
     return false;
   }
-  if (const void* nul = std::memchr(text.data(), '\0', text.size())) {
+  // Design files hold an object or array every 50 bytes or more; reserved
+  // pages cost nothing until touched, and this avoids copying the index as
+  // it grows.
+  containers_.reserve(text.size() / 48 + 16);
+  Checker checker(text, containers_);
+  if (!checker.Run()) {
+    containers_.clear();
+    std::size_t offset = checker.errorOffset;
+    std::string what = std::string("syntax error: ") + Message(checker.error);
+    // A NUL anywhere in the text is reported first, wherever it lies: the
+    // text ends there for many tools.  A text that checks out has none.
+    if (const void* nul = std::memchr(text.data(), '\0', text.size())) {
+      offset = static_cast<std::size_t>(static_cast<const char*>(nul) - text.data());
+      what = "syntax error: NUL character in the text";
+    }
     std::size_t line = 0, column = 0;
-    LineColumn(text, static_cast<std::size_t>(static_cast<const char*>(nul) - text.data()), line, column);
-    error = std::to_string(line) + ":" + std::to_string(column) + ": syntax error: NUL character in the text";
+    LineColumn(text, offset, line, column);
+    error = std::to_string(line) + ":" + std::to_string(column) + ": " + what;
     return false;
   }
-  buffer_.assign(text.data(), text.size());
-  // Reserved pages cost nothing until touched, and design files hold about
-  // one value per 15 bytes: this avoids copying the array as it grows.
-  nodes_.reserve(text.size() / 10 + 16);
-  TreeBuilder builder(*this);
-  rapidjson::InsituStringStream stream(buffer_.data());
-  rapidjson::Reader reader;
-  constexpr unsigned kFlags = rapidjson::kParseInsituFlag | rapidjson::kParseNumbersAsStringsFlag |
-                              rapidjson::kParseValidateEncodingFlag | rapidjson::kParseIterativeFlag;
-  rapidjson::ParseResult result = reader.Parse<kFlags>(stream, builder);
-  if (result.IsError()) {
-    std::size_t line = 0, column = 0;
-    LineColumn(text, result.Offset(), line, column);
-    std::string what = rapidjson::GetParseError_En(result.Code());
-    if (!what.empty()) what[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(what[0])));
-    if (!what.empty() && what.back() == '.') what.pop_back();
-    error = std::to_string(line) + ":" + std::to_string(column) + ": syntax error: " + what;
-    nodes_.clear();
-    return false;
-  }
+  text_ = text;
+  objects_ = checker.objects;
+  std::uint32_t at = 0;
+  while (at < text_.size() && detail::IsSpace(static_cast<unsigned char>(text_[at]))) ++at;
+  root_ = Value{at, 0};
   return true;
 }
 
-std::size_t Tree::ChildCount(NodeId id) const {
-  std::size_t n = 0;
-  for (NodeId c = FirstChild(id); c < End(id); c = Next(c)) ++n;
-  return n;
+std::string_view Document::String(Value v, std::string& scratch) const {
+  bool escaped = false;
+  std::string_view raw = RawString(v, &escaped);
+  if (!escaped) return raw;
+  Decode(raw, scratch);
+  return scratch;
+}
+
+void Document::Decode(std::string_view raw, std::string& out) {
+  out.clear();
+  out.reserve(raw.size());
+  auto hex4 = [&](std::size_t at) {
+    unsigned cp = 0;
+    for (std::size_t k = 0; k < 4; ++k) cp = (cp << 4) | static_cast<unsigned>(HexValue(raw[at + k]));
+    return cp;
+  };
+  for (std::size_t i = 0; i < raw.size();) {
+    char c = raw[i];
+    if (c != '\\') {
+      std::size_t run = raw.find('\\', i);
+      if (run == std::string_view::npos) run = raw.size();
+      out.append(raw.data() + i, run - i);
+      i = run;
+      continue;
+    }
+    char e = raw[i + 1];
+    i += 2;
+    switch (e) {
+      case 'b':
+        out += '\b';
+        break;
+      case 'f':
+        out += '\f';
+        break;
+      case 'n':
+        out += '\n';
+        break;
+      case 'r':
+        out += '\r';
+        break;
+      case 't':
+        out += '\t';
+        break;
+      case 'u': {
+        unsigned cp = hex4(i);
+        i += 4;
+        if (cp >= 0xD800 && cp <= 0xDBFF) {  // checked: a low surrogate escape follows
+          unsigned low = hex4(i + 2);
+          i += 6;
+          cp = (((cp - 0xD800) << 10) | (low - 0xDC00)) + 0x10000;
+        }
+        AppendUtf8(out, cp);
+        break;
+      }
+      default:  // '"', '\\', '/'
+        out += e;
+    }
+  }
 }
 
 namespace {
@@ -168,37 +647,54 @@ void AppendQuoted(std::string& out, std::string_view text, std::size_t limit) {
 }
 }  // namespace
 
-std::string Tree::PathOf(NodeId id) const {
-  std::vector<std::string> parts;
-  for (NodeId n = id; nodes_[n].parent != kNoNode; n = nodes_[n].parent) {
-    NodeId parent = nodes_[n].parent;
-    std::string part;
-    if (nodes_[parent].type == Type::Object) {
-      std::string_view key = Key(n);
-      if (IsPlainKey(key)) {
-        part = ".";
-        part += key;
-      } else {
-        part = "[";
-        AppendQuoted(part, key, 60);
-        part += "]";
-      }
-    } else {
-      std::size_t index = 0;
-      for (NodeId c = FirstChild(parent); c != n; c = Next(c)) ++index;
-      part = "[";
-      part += std::to_string(index);
-      part += "]";
-    }
-    parts.push_back(std::move(part));
-  }
+std::string Document::PathOf(Value target) const {
   std::string path = "$";
-  for (auto it = parts.rbegin(); it != parts.rend(); ++it) path += *it;
+  std::string key;
+  Value at = root_;
+  while (at.offset != target.offset) {
+    bool inside = false;
+    auto contains = [&](Value child) { return child.offset <= target.offset && target.offset < After(child).offset; };
+    if (TypeOf(at) == Type::Object) {
+      for (const Member& m : Members(at)) {
+        if (!contains(m.value)) continue;
+        if (m.keyEscaped) {
+          Decode(m.rawKey, key);
+        } else {
+          key.assign(m.rawKey);
+        }
+        if (IsPlainKey(key)) {
+          path += '.';
+          path += key;
+        } else {
+          path += '[';
+          AppendQuoted(path, key, 60);
+          path += ']';
+        }
+        at = m.value;
+        inside = true;
+        break;
+      }
+    } else if (TypeOf(at) == Type::Array) {
+      std::size_t index = 0;
+      for (Value e : Elements(at)) {
+        if (contains(e)) {
+          path += '[';
+          path += std::to_string(index);
+          path += ']';
+          at = e;
+          inside = true;
+          break;
+        }
+        ++index;
+      }
+    }
+    if (!inside) break;  // not a value of this text
+  }
   return path;
 }
 
-std::string Tree::Describe(NodeId id) const {
-  switch (nodes_[id].type) {
+std::string Document::Describe(Value v) const {
+  switch (TypeOf(v)) {
     case Type::Null:
       return "null";
     case Type::False:
@@ -206,12 +702,13 @@ std::string Tree::Describe(NodeId id) const {
     case Type::True:
       return "true";
     case Type::Number: {
-      std::string_view t = Text(id);
+      std::string_view t = NumberText(v);
       return t.size() > 40 ? std::string(t.substr(0, 40)) + "..." : std::string(t);
     }
     case Type::String: {
+      std::string scratch;
       std::string out;
-      AppendQuoted(out, Text(id), 40);
+      AppendQuoted(out, String(v, scratch), 40);
       return out;
     }
     case Type::Array:
