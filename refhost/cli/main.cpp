@@ -58,7 +58,7 @@ Host options:
                           (status codes, cursor, message boxes, message-list
                           entries, documents added or opened); "-" for
                           standard error
-      --fault SPEC        make host calls fail: "call=N" (the N-th host call
+      --fault PLAN        make host calls fail: "call=N" (the N-th host call
                           of the export) or "op=NAME" (every call of the
                           operation NAME, e.g. IClient.GetStatusBar), followed
                           by ",once" (default) or ",always".  The environment
