@@ -10,6 +10,7 @@
 #include "entry/exporter_status.h"
 #include "host/host_binding.h"
 #include "log/export_log.h"
+#include "platform/ascii.h"
 #include "platform/platform.h"
 #include "writer/project_file.h"
 
@@ -48,15 +49,7 @@ void Parse(const std::string& text) {
 }
 
 bool NameMatches(const std::string& stored, const std::string& wanted) {
-  std::string name = Trim(stored, 31);
-  if (name.size() != wanted.size()) return false;
-  for (std::size_t i = 0; i < name.size(); ++i) {
-    char a = name[i], b = wanted[i];
-    if (a >= 'a' && a <= 'z') a = static_cast<char>(a - 32);
-    if (b >= 'a' && b <= 'z') b = static_cast<char>(b - 32);
-    if (a != b) return false;
-  }
-  return true;
+  return EqualsIgnoringAsciiCase(Trim(stored, 31), wanted);
 }
 
 // Runs the clean-up steps in order even when one raises; the first exception

@@ -6,6 +6,7 @@
 #include "entry/exporter_status.h"
 #include "host/host_binding.h"
 #include "host/host_text.h"
+#include "platform/ascii.h"
 #include "writer/ascii_file.h"
 #include "writer/names.h"
 #include "writer/numbers.h"
@@ -25,15 +26,6 @@ constexpr kivo::KindSet kFontKinds = kivo::KindBit(kivo::eTextFrame) | kivo::Kin
                                      kivo::KindBit(kivo::eNetLabel) | kivo::KindBit(kivo::eDesignator) |
                                      kivo::KindBit(kivo::eParameter) | kivo::KindBit(kivo::eSheetName) |
                                      kivo::KindBit(kivo::eSheetFileName) | kivo::KindBit(kivo::ePowerObject);
-
-char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool EqualsIgnoringAsciiCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (AsciiUpper(a[i]) != AsciiUpper(b[i])) return false;
-  return true;
-}
 
 // The font id of a text object, or false for an object that carries none.
 bool FontIdOf(kivo::ISch_BasicContainer& object, int& fontId) {

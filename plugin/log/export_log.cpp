@@ -4,6 +4,7 @@
 #include "host/host_binding.h"
 #include "host/host_text.h"
 #include "host/messages.h"
+#include "platform/ascii.h"
 #include "platform/platform.h"
 #include "writer/replace_target.h"
 
@@ -12,10 +13,6 @@ namespace morix {
 TExportLog* ExportLog = nullptr;
 
 namespace {
-constexpr const char* kTempPrefix = "VLT";
-
-bool SameKind(const std::string& a, const char* b) { return platform::SameFileName(a, b); }
-
 // The project file that lives in `folder`: the current project's, when it is
 // there; "" otherwise.
 std::string ProjectFileOfFolder(kivo::IWorkspace& workspace, const std::string& folder) {
@@ -39,7 +36,7 @@ void TExportLog::SetLogFileName(const std::string& outputFileName) {
 
 void TExportLog::OpenLog() {
   finalFileName_ = fileName_;
-  fileName_ = platform::CreateTempFile(platform::TempPath(), kTempPrefix);
+  fileName_ = platform::NewTempFile();
   if (!fileName_.empty()) logFile_ = std::fopen(fileName_.c_str(), "wb");
   WriteLine("Velt Schematic ASCII File Export Log :");
 }
@@ -128,7 +125,7 @@ kivo::Ref<kivo::IServerDocument> TExportLog::CreateHostDocument(const std::strin
   // An existing file is left as it is: the finished log replaces it later,
   // so an earlier log is never emptied first.
   if (!platform::FileExists(path)) {
-    std::string temp = platform::CreateTempFile(platform::TempPath(), kTempPrefix);
+    std::string temp = platform::NewTempFile();
     if (!temp.empty() && !ReplaceTargetFile(temp, path)) platform::DeleteFile(temp);
   }
   if (!platform::FileExists(path)) throw EApiErr("Error creating Document!");
@@ -137,7 +134,7 @@ kivo::Ref<kivo::IServerDocument> TExportLog::CreateHostDocument(const std::strin
   if (!workspace) return {};
   kivo::Ref<kivo::IProject> project = workspace->ProjectByPath(ToHost(ProjectFileOfFolder(*workspace, folder_)));
   if (!project) return {};
-  if (SameKind(kind, "SCHLIB") || SameKind(kind, "SCH")) {
+  if (EqualsIgnoringAsciiCase(kind, "SCHLIB") || EqualsIgnoringAsciiCase(kind, "SCH")) {
     project->AddSourceDocument(ToHost(path));
     kivo::IClient* client = Client();
     return client ? client->OpenDocument(ToHost(kind), ToHost(path)) : kivo::Ref<kivo::IServerDocument>();

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "kivo/desktop.h"
+#include "platform/ascii.h"
 
 namespace morix::platform {
 
@@ -58,7 +59,7 @@ bool SyncFile(const std::string& path) {
 // Copies `source` into a new file beside `target`, synced; returns its path or "".
 std::string StageCopy(const std::string& source, const std::string& target) {
   std::string folder = ExtractFilePath(target);
-  std::string tmpl = (folder.empty() ? std::string() : folder) + ".VLTXXXXXX";
+  std::string tmpl = (folder.empty() ? std::string() : folder) + "." + std::string(kTempPrefix) + "XXXXXX";
   std::vector<char> name(tmpl.begin(), tmpl.end());
   name.push_back('\0');
   int out = ::mkostemp(name.data(), O_CLOEXEC);
@@ -158,16 +159,7 @@ std::string ChangeFileExt(const std::string& path, const std::string& ext) {
   return path.substr(0, dot) + ext;
 }
 
-bool SameFileName(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 32);
-    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 32);
-    if (x != y) return false;
-  }
-  return true;
-}
+bool SameFileName(const std::string& a, const std::string& b) { return EqualsIgnoringAsciiCase(a, b); }
 
 LocalTime GetLocalTime() {
   std::tm tm{};

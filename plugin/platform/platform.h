@@ -16,6 +16,11 @@ std::string TempPath();
 // name starts with `prefix` (three letters).
 std::string CreateTempFile(const std::string& folder, const char* prefix);
 
+// The prefix of every temporary file of the plug-in.
+inline constexpr const char* kTempPrefix = "VLT";
+// A new temporary file in the user's temporary folder; "" when that fails.
+inline std::string NewTempFile() { return CreateTempFile(TempPath(), kTempPrefix); }
+
 // The short form of a path where the system has one; the path itself here.
 std::string ShortPathName(const std::string& path);
 

@@ -11,7 +11,6 @@
 namespace morix {
 
 namespace {
-constexpr const char* kTempPrefix = "VLT";
 constexpr const char* kDefaultVersion = "7.2.90";
 constexpr const char* kDefaultCopyright = "Copyright (C) Sanor. All Rights Reserved.";
 // Records are collected in a large buffer: an unfinished output is discarded
@@ -20,7 +19,7 @@ constexpr std::size_t kOutputBuffer = 1 << 20;
 }  // namespace
 
 TVELTAsciiFile::TVELTAsciiFile(const std::string& targetFileName)
-    : targetFileName_(targetFileName), tempFileName_(platform::CreateTempFile(platform::TempPath(), kTempPrefix)) {}
+    : targetFileName_(targetFileName), tempFileName_(platform::NewTempFile()) {}
 
 TVELTAsciiFile::~TVELTAsciiFile() { Discard(); }
 

@@ -4,6 +4,7 @@
 
 #include "host/host_binding.h"
 #include "host/host_text.h"
+#include "platform/ascii.h"
 #include "platform/platform.h"
 
 namespace morix {
@@ -12,8 +13,6 @@ namespace {
 // The host's source name and its command that opens a file.
 constexpr const char* kHostSource = "KIVO";
 constexpr const char* kOpenFileAction = "Client:OpenDocument";
-
-bool SameIgnoringCase(const std::string& a, const std::string& b) { return platform::SameFileName(a, b); }
 
 void PostLockedNotice(const std::string& target, const LockRecord& record) {
   kivo::IWorkspace* workspace = Workspace();
@@ -51,8 +50,8 @@ bool IsLockedByOtherProcess(const std::string& target, LockRecord& record) {
   }
   if (in.bad()) return true;
   if (record.computerName.empty() || record.userName.empty() || record.processId.empty()) return false;
-  return !SameIgnoringCase(record.computerName, platform::ComputerName()) ||
-         !SameIgnoringCase(record.userName, platform::UserName()) ||
+  return !EqualsIgnoringAsciiCase(record.computerName, platform::ComputerName()) ||
+         !EqualsIgnoringAsciiCase(record.userName, platform::UserName()) ||
          record.processId != std::to_string(platform::ProcessId());
 }
 

@@ -15,7 +15,7 @@ using testsupport::WriteFile;
 class ReplaceTargetTest : public PluginTest {
  protected:
   std::string Source(const std::string& bytes) {
-    std::string path = morix::platform::CreateTempFile(morix::platform::TempPath(), "VLT");
+    std::string path = morix::platform::NewTempFile();
     WriteFile(path, bytes);
     return path;
   }
