@@ -6,13 +6,13 @@
 #include <utility>
 #include <vector>
 
-#include "components/lib_file.h"
-#include "entry/exporter_status.h"
+#include "library/lib_file.h"
+#include "host/exporter_status.h"
 #include "host/host_binding.h"
 #include "log/export_log.h"
 #include "platform/ascii.h"
 #include "platform/platform.h"
-#include "writer/project_file.h"
+#include "design/project_file.h"
 
 namespace morix {
 

@@ -1,12 +1,12 @@
 #include "log/export_log.h"
 
-#include "entry/exporter_status.h"
+#include "host/exporter_status.h"
 #include "host/host_binding.h"
 #include "host/host_text.h"
 #include "host/messages.h"
 #include "platform/ascii.h"
 #include "platform/platform.h"
-#include "writer/replace_target.h"
+#include "host/replace_target.h"
 
 namespace morix {
 

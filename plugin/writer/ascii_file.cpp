@@ -4,9 +4,9 @@
 #include "host/host_text.h"
 #include "log/export_log.h"
 #include "platform/platform.h"
-#include "writer/coord_format.h"
-#include "writer/names.h"
-#include "writer/replace_target.h"
+#include "format/numbers.h"
+#include "format/names.h"
+#include "host/replace_target.h"
 
 namespace morix {
 

@@ -1,5 +1,7 @@
 #include "cli/terminal_display.h"
 
+#include "kivo/client.h"
+
 namespace refhost {
 
 namespace {
@@ -44,24 +46,24 @@ void TerminalDisplay::Redraw() {
 
 void TerminalDisplay::StatusState(int code, const std::string& text) {
   switch (code) {
-    case 2:
+    case kivo::kStatusText:
       text_ = text;
       if (!interactive_) std::fprintf(status_, "status: %s\n", text.c_str());
       break;
-    case -5:
+    case kivo::kProgressCaption:
       caption_ = text;
       percent_ = 0;
       if (!interactive_) std::fprintf(status_, "progress: %s\n", text.c_str());
       break;
-    case -7:
+    case kivo::kProgressStep:
       if (percent_ >= 0 && percent_ < 100) ++percent_;
       break;
-    case -6:
+    case kivo::kProgressEnd:
       if (!interactive_ && percent_ >= 0)
         std::fprintf(status_, "progress: %s done (%d%%)\n", caption_.c_str(), percent_);
       percent_ = -1;
       break;
-    case -4:
+    case kivo::kStatusEnd:
       text_.clear();
       percent_ = -1;
       break;

@@ -1,4 +1,4 @@
-#include "writer/coord_format.h"
+#include "format/numbers.h"
 
 #include <gtest/gtest.h>
 
@@ -69,13 +69,6 @@ TEST(AutoUnitTest, ThresholdsAndOtherSystems) {
   EXPECT_EQ(morix::AutoUnit(393700787, 7), 5);
   EXPECT_EQ(morix::AutoUnit(INT32_MIN, 0), 2);
   EXPECT_EQ(morix::AutoUnit(123, 9), 9);
-}
-
-TEST(FormatCoordTest, IgnoresTheLocaleAndUsesTheProcessSeparator) {
-  EXPECT_EQ(FormatCoord(25000, 0), "2.5");
-  morix::platform::SetDecimalSeparator(',');
-  EXPECT_EQ(FormatCoord(25000, 0), "2,5");
-  morix::platform::SetDecimalSeparator('.');
 }
 
 TEST(NormalizeAngleTest, IntoZeroTo360) {

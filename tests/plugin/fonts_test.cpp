@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "design/design_loader.h"
-#include "entry/exporter_status.h"
-#include "fonts/velt_font.h"
+#include "host/exporter_status.h"
+#include "styles/velt_font.h"
 #include "plugin/plugin_fixture.h"
 #include "plugin/record_output.h"
-#include "writer/sch_file.h"
+#include "sheet/sch_file.h"
 
 namespace {
 

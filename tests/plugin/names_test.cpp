@@ -1,10 +1,10 @@
-#include "writer/names.h"
+#include "format/names.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "writer/string_list.h"
+#include "format/string_list.h"
 
 namespace morix {
 namespace {

@@ -1,9 +1,14 @@
-#include "writer/numbers.h"
+#include "format/numbers.h"
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cstdint>
 #include <limits>
+#include <locale>
+#include <string>
+
+#include "platform/platform.h"
 
 namespace morix {
 namespace {
@@ -96,6 +101,47 @@ TEST(NumbersTest, Integers) {
       {std::numeric_limits<std::int64_t>::min(), "-9223372036854775808"},
   };
   for (const auto& c : cases) EXPECT_EQ(FormatInt(c.value), c.text);
+}
+
+
+// A C++ locale whose numbers use ',' as the decimal point.
+struct CommaPunct : std::numpunct<char> {
+  char do_decimal_point() const override { return ','; }
+  char do_thousands_sep() const override { return '.'; }
+  std::string do_grouping() const override { return "\3"; }
+};
+
+// Every number text of the output prints '.' and no grouping, whatever the
+// process's separator setting and locales say.
+TEST(NumberTextTest, PointWhateverTheSeparatorAndLocale) {
+  const char savedSeparator = platform::DecimalSeparator();
+  const std::locale savedLocale = std::locale::global(std::locale(std::locale::classic(), new CommaPunct));
+  const std::string savedCLocale = std::setlocale(LC_ALL, nullptr);
+  // A C locale with a decimal comma too, where the machine has one (the C++
+  // locale above always is).
+  bool commaCLocale = false;
+  for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8", "de_DE", "fr_FR"}) {
+    if (std::setlocale(LC_ALL, name) != nullptr) {
+      commaCLocale = true;
+      break;
+    }
+  }
+  platform::SetDecimalSeparator(',');
+
+  EXPECT_EQ(FormatCoord(25000, kMil), "2.5");
+  EXPECT_EQ(FormatCoord(123456789, kMil), "12345.679");
+  EXPECT_EQ(FormatCoord(-12344, kMil), "-1.234");
+  EXPECT_EQ(FormatCoord(254000, kMM), "0.65");
+  EXPECT_EQ(FormatCoordUnit(25000, kMil), "2.5mil");
+  EXPECT_EQ(FormatFixed1(1234.25), "1234.3");
+  EXPECT_EQ(FormatGeneral(0.19843), "0.19843");
+  EXPECT_EQ(FormatGeneral(1234567.5), "1234567.5");
+  EXPECT_EQ(FormatInt(1234567), "1234567");
+
+  platform::SetDecimalSeparator(savedSeparator);
+  std::setlocale(LC_ALL, savedCLocale.c_str());
+  std::locale::global(savedLocale);
+  if (!commaCLocale) RecordProperty("c_locale", "none with a decimal comma on this machine");
 }
 
 }  // namespace

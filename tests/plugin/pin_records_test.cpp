@@ -8,7 +8,7 @@
 #include "plugin/plugin_fixture.h"
 #include "plugin/record_output.h"
 #include "writer/ascii_file.h"
-#include "writer/record_tables.h"
+#include "format/keywords.h"
 
 namespace {
 

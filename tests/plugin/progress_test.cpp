@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "entry/exporter_status.h"
+#include "host/exporter_status.h"
 #include "plugin/plugin_fixture.h"
 
 namespace {

@@ -10,7 +10,8 @@
 #include "plugin/plugin_fixture.h"
 #include "plugin/record_output.h"
 #include "writer/ascii_file.h"
-#include "writer/names.h"
+#include "format/names.h"
+#include "host/sch_server.h"
 
 namespace {
 

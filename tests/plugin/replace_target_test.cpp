@@ -1,4 +1,4 @@
-#include "writer/replace_target.h"
+#include "host/replace_target.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

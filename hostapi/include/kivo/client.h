@@ -18,8 +18,17 @@ class IServerInfo : public IHostObject {
   ~IServerInfo() = default;
 };
 
-// Status codes: 2 sets the text of pane 2; negative codes drive the host's
-// export status and its percentage progress (see docs/host-interfaces.md).
+// The codes of IStatusBar::SetStatusState.  Only kStatusText carries a text
+// (pane 2) besides the progress caption.
+enum TStatusCode : int {
+  kStatusText = 2,        // set the text of pane 2
+  kStatusBegin = -3,      // an export status or a progress starts
+  kStatusEnd = -4,        // the export status or the progress is over
+  kProgressCaption = -5,  // the progress's caption (the text)
+  kProgressEnd = -6,      // the progress ends
+  kProgressStep = -7,     // the progress gains one percent
+};
+
 class IStatusBar : public IHostObject {
  public:
   using Parent = IHostObject;

@@ -1,4 +1,4 @@
-#include "writer/project_file.h"
+#include "design/project_file.h"
 
 namespace morix {
 

@@ -5,9 +5,9 @@
 #include <span>
 
 #include "writer/ascii_file.h"
-#include "writer/coord_format.h"
-#include "writer/names.h"
-#include "writer/record_tables.h"
+#include "format/numbers.h"
+#include "format/names.h"
+#include "format/keywords.h"
 
 namespace morix {
 

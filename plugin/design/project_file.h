@@ -2,7 +2,7 @@
 #pragma once
 
 #include "kivo/workspace.h"
-#include "writer/sch_file.h"
+#include "sheet/sch_file.h"
 
 namespace morix {
 

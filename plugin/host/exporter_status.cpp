@@ -1,4 +1,4 @@
-#include "entry/exporter_status.h"
+#include "host/exporter_status.h"
 
 #include <cmath>
 
@@ -7,6 +7,13 @@
 #include "platform/platform.h"
 
 namespace morix {
+
+using kivo::kProgressCaption;
+using kivo::kProgressEnd;
+using kivo::kProgressStep;
+using kivo::kStatusBegin;
+using kivo::kStatusEnd;
+using kivo::kStatusText;
 
 namespace {
 ProgressState gProgress;

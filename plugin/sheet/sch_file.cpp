@@ -1,10 +1,11 @@
-#include "writer/sch_file.h"
+#include "sheet/sch_file.h"
 
 #include "host/host_binding.h"
 #include "host/host_text.h"
-#include "writer/names.h"
-#include "writer/numbers.h"
-#include "writer/record_tables.h"
+#include "host/sch_server.h"
+#include "format/names.h"
+#include "format/numbers.h"
+#include "format/keywords.h"
 
 namespace morix {
 
@@ -32,12 +33,6 @@ constexpr TFixedStyle kFixedStyles[] = {
 };
 
 }  // namespace
-
-kivo::Ref<kivo::ISch_Server> SchServer() {
-  kivo::IClient* client = Client();
-  if (!client) return {};
-  return kivo::Query<kivo::ISch_Server>(client->GetServerModule(L"SCH"));
-}
 
 TVELTAsciiSchFile::TVELTAsciiSchFile(const std::string& targetFileName)
     : TVELTAsciiFile(targetFileName), Document(HeldDocument(targetFileName)) {}

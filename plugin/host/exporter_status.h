@@ -4,17 +4,9 @@
 
 #include <string>
 
-namespace morix {
+#include "kivo/client.h"
 
-// Status codes of the host's status bar.
-enum StatusCode : int {
-  kStatusText = 2,
-  kStatusBegin = -3,
-  kStatusEnd = -4,
-  kProgressCaption = -5,
-  kProgressEnd = -6,
-  kProgressStep = -7,
-};
+namespace morix {
 
 void ShowWaitCursor();
 void ShowArrowCursor();

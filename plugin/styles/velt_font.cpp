@@ -1,17 +1,17 @@
-#include "fonts/velt_font.h"
+#include "styles/velt_font.h"
 
 #include <cmath>
 #include <functional>
 
-#include "entry/exporter_status.h"
+#include "host/exporter_status.h"
 #include "host/host_binding.h"
 #include "host/host_text.h"
+#include "host/sch_server.h"
 #include "platform/ascii.h"
 #include "writer/ascii_file.h"
-#include "writer/names.h"
-#include "writer/numbers.h"
-#include "writer/record_tables.h"
-#include "writer/sch_file.h"
+#include "format/names.h"
+#include "format/numbers.h"
+#include "format/keywords.h"
 
 namespace morix {
 

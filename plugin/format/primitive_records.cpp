@@ -7,10 +7,10 @@
 // otherwise end its quotes early.
 #include "kivo/sch.h"
 #include "writer/ascii_file.h"
-#include "writer/coord_format.h"
-#include "writer/names.h"
-#include "writer/numbers.h"
-#include "writer/record_tables.h"
+#include "format/numbers.h"
+#include "format/names.h"
+#include "format/numbers.h"
+#include "format/keywords.h"
 
 namespace morix {
 

@@ -1,5 +1,7 @@
-// Number texts of the Velt ASCII records, independent of the process locale:
-// '.' as the decimal point, no thousands separator.
+// The one number module of the output: every number text of the Velt ASCII
+// file and of the log comes from here.  None depends on the process locale or
+// on the decimal-separator setting: '.' is the decimal point, there is no
+// thousands separator.
 //
 // Both floating formats first take the value to 15 significant digits: the
 // exact binary value of the double, rounded half away from zero. That decimal
@@ -32,5 +34,33 @@ namespace morix {
 std::string FormatFixed1(double value);
 std::string FormatGeneral(double value);
 std::string FormatInt(std::int64_t value);
+
+// ---- Coordinates and lengths ------------------------------------------------
+//
+// Host units (10000 per mil) in the file's units.  FormatCoord converts, rounds
+// the fraction to 3 (imperial) or 5 (metric) decimals half to even in extended
+// precision, prints 3 or 2 decimals and drops trailing zeros and a bare point:
+// 0 -> "0", 25000 -> "2.5", 12344 -> "1.234", -12344 -> "-1.234".
+// FormatCoordUnit appends the unit's suffix ("2.5mil").
+
+// Unit indexes: 0 mil, 1 mm, 2 in, 3 cm, 4 host default (10 mil), 5 m,
+// 6 automatic imperial, 7 automatic metric.
+enum TUnit : int {
+  kMil = 0,
+  kMM = 1,
+  kInch = 2,
+  kCM = 3,
+  kDefaultUnit = 4,
+  kMetre = 5,
+  kAutoImperial = 6,
+  kAutoMetric = 7
+};
+
+std::string FormatCoord(std::int32_t value, int units);
+std::string FormatCoordUnit(std::int32_t value, int units);
+int AutoUnit(std::int32_t value, int system);
+const char* UnitSuffix(int units);
+double NormalizeAngle(double degrees);
+std::int32_t MilToInternal(double mils);
 
 }  // namespace morix

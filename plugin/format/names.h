@@ -1,7 +1,8 @@
 // Name and text operations applied to every name and text the writers put
 // into a Velt ASCII file. All texts are 8-bit, one byte per character; byte
 // values are compared as unsigned codes. None of these functions throws other
-// than std::bad_alloc, except through the host call of ConvertOverbar(name).
+// than std::bad_alloc; none asks the host (the host-bound ConvertOverbar is in
+// host/sch_server.h).
 #pragma once
 
 #include <cstddef>
@@ -41,11 +42,6 @@ std::string CleanNetName(const std::string& name);
 // it) into '~' switches. With singleBackslashOverbar, a name starting with '\'
 // is overbarred as a whole.
 std::string ConvertOverbar(const std::string& name, bool singleBackslashOverbar);
-
-// As above, with the schematic server's preference "single backslash
-// overbar"; off when the host offers no schematic server.  An empty name
-// gives "" without asking the host.  Host failures raise.
-std::string ConvertOverbar(const std::string& name);
 
 // name, or, while names contains it (by the list's own comparison), the name
 // with its trailing number counted up ("U1" -> "U2", "R09" -> "R10",

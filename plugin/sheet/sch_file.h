@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "fonts/velt_font.h"
+#include "styles/velt_font.h"
 #include "kivo/sch.h"
 #include "writer/ascii_file.h"
 
@@ -40,8 +40,5 @@ class TVELTAsciiSchFile : public TVELTAsciiFile {
   TFontList Fonts;
   int DefaultFontId = 0;
 };
-
-// The schematic server, or none.
-kivo::Ref<kivo::ISch_Server> SchServer();
 
 }  // namespace morix

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "kivo/sch.h"
-#include "writer/sch_file.h"
+#include "sheet/sch_file.h"
 
 namespace morix {
 

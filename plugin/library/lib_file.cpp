@@ -1,4 +1,4 @@
-#include "components/lib_file.h"
+#include "library/lib_file.h"
 
 namespace morix {
 

@@ -1,4 +1,4 @@
-#include "writer/string_list.h"
+#include "format/string_list.h"
 
 #include <algorithm>
 #include <cstdint>

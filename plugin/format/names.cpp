@@ -1,8 +1,6 @@
-#include "writer/names.h"
+#include "format/names.h"
 
-#include "kivo/sch.h"
-#include "writer/sch_file.h"
-#include "writer/string_list.h"
+#include "format/string_list.h"
 
 namespace morix {
 
@@ -138,16 +136,6 @@ std::string ConvertOverbar(const std::string& name, bool singleBackslashOverbar)
     result += c;
   }
   return result;
-}
-
-std::string ConvertOverbar(const std::string& name) {
-  if (name.empty()) return {};
-  bool singleBackslashOverbar = false;
-  if (kivo::Ref<kivo::ISch_Server> server = SchServer()) {
-    if (kivo::Ref<kivo::ISch_Preferences> preferences = server->GetPreferences())
-      singleBackslashOverbar = preferences->GetSingleBackslashOverbar();
-  }
-  return ConvertOverbar(name, singleBackslashOverbar);
 }
 
 std::string UniqueName(const std::string& name, const TStringList* names) {

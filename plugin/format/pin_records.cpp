@@ -4,10 +4,10 @@
 #include <limits>
 
 #include "writer/ascii_file.h"
-#include "writer/coord_format.h"
-#include "writer/names.h"
-#include "writer/numbers.h"
-#include "writer/record_tables.h"
+#include "format/numbers.h"
+#include "format/names.h"
+#include "format/numbers.h"
+#include "format/keywords.h"
 
 namespace morix {
 

@@ -1,0 +1,20 @@
+// The host's schematic server, and the name operation that depends on one of
+// its preferences.
+#pragma once
+
+#include <string>
+
+#include "kivo/sch.h"
+
+namespace morix {
+
+// The schematic server module ("SCH") seen as ISch_Server, or none when the
+// host has no client or the module does not offer the interface.
+kivo::Ref<kivo::ISch_Server> SchServer();
+
+// ConvertOverbar with the schematic preference "single backslash overbar";
+// off when the host offers no schematic server.  An empty name gives "" without
+// asking the host.  Host failures raise.
+std::string ConvertOverbar(const std::string& name);
+
+}  // namespace morix
