@@ -9,6 +9,7 @@
 #include "library/lib_file.h"
 #include "host/exporter_status.h"
 #include "host/host_binding.h"
+#include "host/messages.h"
 #include "log/export_log.h"
 #include "platform/ascii.h"
 #include "platform/platform.h"
@@ -85,40 +86,68 @@ std::string MessageOf(std::exception_ptr e) {
 }
 
 // The protected block of a branch and its clean-up, shared by both branches.
+// Until the output is in place any failure discards it; a failure after that
+// is logged as one that came once the file was written.  Either way the log
+// holds the error, the summary shows it and the exception reaches the host.
 template <class Writer, class OnFailure>
 void RunBranch(std::unique_ptr<TExportLog>& log, std::unique_ptr<Writer>& writer, const std::string& fileName,
                OnFailure onFailure) {
   std::exception_ptr failure;
+  auto logFailure = [&](const std::string& prefix) {
+    CleanUp guard;
+    guard.Step([&] {
+      if (ExportLog) ExportLog->AddError(prefix + " [" + MessageOf(failure) + "]");
+    });
+  };
   try {
     ShowExportStatus();
     log->SetLogFileName(fileName);
     log->CreateHostDocument(platform::ExtractFileName(log->FileName()), "LOG");
     log->OpenLog();
     if (!writer->Export()) onFailure();
+    // Still before the output is in place: a failing status bar fails the
+    // export like any other host call.
+    ClearExportStatus();
   } catch (...) {
     failure = std::current_exception();
-    // The log says why the export stopped; the output stays as it was.
-    CleanUp guard;
-    guard.Step([&] {
-      if (ExportLog) ExportLog->AddError("Export stopped by an error [" + MessageOf(failure) + "]");
-    });
+    logFailure("Export stopped by an error");
   }
   CleanUp cleanUp;
-  cleanUp.Step([] { ClearExportStatus(); });
-  cleanUp.Step([&] {
+  if (failure) {
+    cleanUp.Step([] { ClearExportStatus(); });
+  } else {
+    const std::string before = platform::FileIdentity(fileName);
     try {
       writer->Close();
     } catch (...) {
-      // The output stayed as it was: the log must say so.
-      if (ExportLog) ExportLog->AddError("Export stopped by an error [" + MessageOf(std::current_exception()) + "]");
-      throw;
+      failure = std::current_exception();
+      if (platform::FileIdentity(fileName) != before) {
+        logFailure("The exported file [" + fileName + "] is in place, but the host raised an error after it");
+      } else {
+        logFailure("Export stopped by an error");
+      }
     }
-  });
+  }
+  // A writer that was not closed discards its output.
   writer.reset();
   cleanUp.Step([&] { log->FinishLog(); });
   ExportLog = nullptr;
   log.reset();
   cleanUp.Finish(failure);
+}
+
+// Why an export to `fileName` must not start ("" when it may): checked before
+// anything is written, so a refused export changes no file.
+std::string Refusal(const std::string& fileName) {
+  const std::string logName = platform::ChangeFileExt(fileName, ".log");
+  if (platform::SameFile(fileName, logName))
+    return "Cannot export to [" + fileName + "]: its export log [" + logName +
+           "] would take its place. Choose an output name without the extension .log.";
+  for (const std::string& path : {fileName, logName}) {
+    const std::string why = platform::WhyNotWritable(path);
+    if (!why.empty()) return "Cannot write [" + path + "]: " + why;
+  }
+  return {};
 }
 }  // namespace
 
@@ -192,6 +221,14 @@ extern "C" std::int32_t Morix16Saver(const char* Params) {
   GetParameterValue(Params, "FileName", fileName);
   GetParameterValue(Params, "FileType", fileType);
   if (fileName.empty() || fileType.empty()) return 0;
+  if (fileType != "SCH" && fileType != "LIA") return 0;
+  if (const std::string refusal = Refusal(fileName); !refusal.empty()) {
+    ShowError(refusal);
+    return 0;
+  }
+  // Temporary files of earlier runs that were killed before they could
+  // remove them.
+  platform::RemoveStaleTempFiles(platform::ExtractFilePath(platform::ResolveLinks(fileName)));
 
   const char savedSeparator = platform::DecimalSeparator();
   platform::SetDecimalSeparator('.');

@@ -55,24 +55,23 @@ bool IsLockedByOtherProcess(const std::string& target, LockRecord& record) {
          record.processId != std::to_string(platform::ProcessId());
 }
 
-bool ReplaceTargetFile(const std::string& source, const std::string& target) {
+bool ReplaceTargetFile(const std::string& source, const std::string& target, std::string* why) {
   if (platform::SameFileName(source, target)) return true;
   LockRecord record;
   if (IsLockedByOtherProcess(target, record)) {
     platform::DeleteFile(source);
     PostLockedNotice(target, record);
+    if (why) *why = "used by " + record.userName + " on " + record.computerName;
     return false;
   }
   bool result = true;
   kivo::Ref<kivo::IServerDocument> document;
   if (kivo::IClient* client = Client()) document = client->GetDocumentByPath(ToHost(target));
   if (document) document->BeginFileUpdate();
-  if (platform::FileExists(source)) {
-    // One step: the target is the complete new file or stays as it was.
-    if (!platform::ReplaceFile(source, target)) {
-      platform::DeleteFile(source);
-      result = false;
-    }
+  // One step: the target is the complete new file or stays as it was.
+  if (!platform::ReplaceFile(source, target, why)) {
+    platform::DeleteFile(source);
+    result = false;
   }
   if (document) document->EndFileUpdate();
   return result;

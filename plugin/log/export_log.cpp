@@ -1,5 +1,8 @@
 #include "log/export_log.h"
 
+#include <cerrno>
+#include <exception>
+
 #include "host/exporter_status.h"
 #include "host/host_binding.h"
 #include "host/host_text.h"
@@ -13,6 +16,16 @@ namespace morix {
 TExportLog* ExportLog = nullptr;
 
 namespace {
+std::string ExceptionText(std::exception_ptr e) {
+  try {
+    std::rethrow_exception(e);
+  } catch (const std::exception& ex) {
+    return ex.what();
+  } catch (...) {
+    return "unknown error";
+  }
+}
+
 // The project file that lives in `folder`: the current project's, when it is
 // there; "" otherwise.
 std::string ProjectFileOfFolder(kivo::IWorkspace& workspace, const std::string& folder) {
@@ -36,16 +49,26 @@ void TExportLog::SetLogFileName(const std::string& outputFileName) {
 
 void TExportLog::OpenLog() {
   finalFileName_ = fileName_;
-  fileName_ = platform::NewTempFile();
-  if (!fileName_.empty()) logFile_ = std::fopen(fileName_.c_str(), "wb");
+  // Beside its place, so that putting it there is a rename.
+  fileName_ = platform::NewTempFileBeside(finalFileName_);
+  if (fileName_.empty()) {
+    Fail(platform::ErrorText(errno));
+  } else if (!(logFile_ = std::fopen(fileName_.c_str(), "wb"))) {
+    Fail(platform::ErrorText(errno));
+  }
   WriteLine("Velt Schematic ASCII File Export Log :");
 }
 
+void TExportLog::Fail(const std::string& why) {
+  if (failure_.empty()) failure_ = why.empty() ? "unknown error" : why;
+}
+
 void TExportLog::WriteLine(const std::string& line) {
-  if (!logFile_) return;
-  std::fwrite(line.data(), 1, line.size(), logFile_);
-  std::fwrite("\r\n", 1, 2, logFile_);
-  std::fflush(logFile_);
+  if (!logFile_ || !failure_.empty()) return;
+  bool ok = std::fwrite(line.data(), 1, line.size(), logFile_) == line.size();
+  ok = ok && std::fwrite("\r\n", 1, 2, logFile_) == 2;
+  ok = ok && std::fflush(logFile_) == 0;
+  if (!ok) Fail(platform::ErrorText(errno));
 }
 
 void TExportLog::BeginDocument(const std::string& name) {
@@ -55,6 +78,7 @@ void TExportLog::BeginDocument(const std::string& name) {
 }
 
 void TExportLog::AddError(const std::string& message) {
+  if (firstError_.empty()) firstError_ = message;
   WriteLine("      Error :       " + message);
   docHasError_ = hasErrors_ = true;
 }
@@ -86,36 +110,99 @@ void TExportLog::EndDocument() {
 
 void TExportLog::FinishLog() {
   WriteLine("EndLog");
-  bool written = true;
   if (logFile_) {
-    written = std::ferror(logFile_) == 0;
-    written = std::fclose(logFile_) == 0 && written;
+    bool closed = std::ferror(logFile_) == 0;
+    closed = std::fclose(logFile_) == 0 && closed;
     logFile_ = nullptr;
+    if (!closed) Fail(platform::ErrorText(errno));
   }
-  // A log that was never opened has nothing to move, and an earlier log at
-  // the output's ".log" path stays as it is.
-  if (!finalFileName_.empty()) {
-    if (written) {
-      ReplaceTargetFile(fileName_, finalFileName_);
-    } else {
-      platform::DeleteFile(fileName_);
+  std::exception_ptr raised;
+  if (finalFileName_.empty()) {
+    // Never opened: nothing to put in place, and the earlier log is not this
+    // run's.
+    Fail("the log was never started");
+    fileName_ = platform::ChangeFileExt(fileName_, ".log");
+  } else {
+    bool placed = false;
+    if (failure_.empty()) {
+      std::string why;
+      const std::string before = platform::FileIdentity(finalFileName_);
+      try {
+        placed = ReplaceTargetFile(fileName_, finalFileName_, &why);
+        if (!placed) Fail(why);
+      } catch (...) {
+        raised = std::current_exception();
+        placed = platform::FileIdentity(finalFileName_) != before;
+        std::string message = "Export stopped by an error [" + ExceptionText(raised) + "]";
+        if (placed) {
+          // The log is in place but the host was not told: the log says so.
+          AppendAfterwards(message);
+        } else {
+          Fail(message);
+        }
+      }
     }
+    platform::DeleteFile(fileName_);
     fileName_ = finalFileName_;
+    // An empty file this run made for the host stays only with the log.
+    if (!placed && !placeholder_.empty() && platform::FileIdentity(placeholder_) == placeholderIdentity_)
+      platform::DeleteFile(placeholder_);
   }
+  ShowSummary();
+  if (raised) std::rethrow_exception(raised);
+}
 
+void TExportLog::AppendAfterwards(const std::string& message) {
+  hasErrors_ = true;
+  if (firstError_.empty()) firstError_ = message;
+  // A copy of the placed log with the error before its last line, put in
+  // place without the host (whose call just failed).
+  std::string text;
+  bool ok = false;
+  if (std::FILE* in = std::fopen(finalFileName_.c_str(), "rb")) {
+    char buffer[1 << 16];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0) text.append(buffer, n);
+    ok = std::ferror(in) == 0;
+    std::fclose(in);
+  }
+  const std::string end = "EndLog\r\n";
+  if (ok && text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0) {
+    text.resize(text.size() - end.size());
+    text += "      Error :       " + message + "\r\n" + end;
+    const std::string temp = platform::NewTempFileBeside(finalFileName_);
+    std::FILE* out = temp.empty() ? nullptr : std::fopen(temp.c_str(), "wb");
+    ok = out && std::fwrite(text.data(), 1, text.size(), out) == text.size();
+    if (out) ok = std::fclose(out) == 0 && ok;
+    std::string why;
+    ok = ok && platform::ReplaceFile(temp, finalFileName_, &why);
+    if (!ok) platform::DeleteFile(temp);
+  } else {
+    ok = false;
+  }
+  if (!ok) Fail("the log could not be completed after: " + message);
+}
+
+void TExportLog::ShowSummary() {
   if (IsTestMode()) {
-    if (!hasErrors_) return;
+    if (!hasErrors_ && failure_.empty()) return;
     platform::ExitProcess(1);
   }
-  const std::string tail = fileName_ + " for details!";
+  std::string tail = "Check log " + fileName_ + " for details!";
+  if (!failure_.empty()) {
+    tail = "The log " + fileName_ + " could not be written (" + failure_ + "); any file there is not this export's log.";
+    if (!firstError_.empty()) tail += "\r\nFirst error: " + firstError_;
+  }
   if (hasErrors_ && hasWarnings_) {
-    ShowError("There were Warnings and Errors.\r\nCheck log " + tail);
+    ShowError("There were Warnings and Errors.\r\n" + tail);
   } else if (hasErrors_) {
-    ShowError("There were Errors.\r\nCheck log " + tail);
+    ShowError("There were Errors.\r\n" + tail);
+  } else if (!failure_.empty()) {
+    ShowError("The export log could not be written.\r\n" + tail);
   } else if (hasWarnings_) {
-    ShowWarning("There were Warnings.\r\nCheck log " + tail);
+    ShowWarning("There were Warnings.\r\n" + tail);
   } else if (hasInformation_) {
-    ShowInformation("There were Information messages only.\r\nCheck log " + tail);
+    ShowInformation("There were Information messages only.\r\n" + tail);
   }
 }
 
@@ -125,10 +212,12 @@ kivo::Ref<kivo::IServerDocument> TExportLog::CreateHostDocument(const std::strin
   // An existing file is left as it is: the finished log replaces it later,
   // so an earlier log is never emptied first.
   if (!platform::FileExists(path)) {
-    std::string temp = platform::NewTempFile();
+    std::string temp = platform::NewTempFileBeside(path);
     if (!temp.empty() && !ReplaceTargetFile(temp, path)) platform::DeleteFile(temp);
+    if (!platform::FileExists(path)) throw EApiErr("Error creating Document!");
+    placeholder_ = path;
+    placeholderIdentity_ = platform::FileIdentity(path);
   }
-  if (!platform::FileExists(path)) throw EApiErr("Error creating Document!");
 
   kivo::IWorkspace* workspace = Workspace();
   if (!workspace) return {};

@@ -32,6 +32,11 @@ class TExportLog {
   void AddWarning(const std::string& message);
   void AddInformation(const std::string& message);
   void EndDocument();
+  // Ends the log, puts it in place of the earlier one and shows the summary.
+  // A log that could not be written or put in place is never presented as
+  // this run's: the earlier log stays, and the summary says so and why.  A
+  // host call that raises while the log is put in place is recorded in the
+  // log before the exception goes on.
   void FinishLog();
   // Makes sure an (empty) file `fileName` exists in the output's folder and
   // offers it to the host's project of that folder.
@@ -43,9 +48,15 @@ class TExportLog {
   bool HasErrors() const { return hasErrors_; }
   bool HasWarnings() const { return hasWarnings_; }
   bool HasInformation() const { return hasInformation_; }
+  // Why this run's log is not at its place ("" while nothing went wrong).
+  const std::string& Failure() const { return failure_; }
 
  private:
   void WriteLine(const std::string& line);
+  void Fail(const std::string& why);
+  void ShowSummary();
+  // Rewrites the log in place with `line` as its last error.
+  void AppendAfterwards(const std::string& line);
 
   std::string currentDocument_;
   std::FILE* logFile_ = nullptr;
@@ -58,6 +69,10 @@ class TExportLog {
   std::string fileName_;
   // The folder where the finished log lands (the output's folder).
   std::string folder_;
+  std::string failure_;
+  std::string firstError_;
+  // The empty file CreateHostDocument made at the log's place, if any.
+  std::string placeholder_, placeholderIdentity_;
 };
 
 // The log of the running export; set by the entry while a branch runs.

@@ -19,7 +19,7 @@ constexpr std::size_t kOutputBuffer = 1 << 20;
 }  // namespace
 
 TVELTAsciiFile::TVELTAsciiFile(const std::string& targetFileName)
-    : targetFileName_(targetFileName), tempFileName_(platform::NewTempFile()) {}
+    : targetFileName_(targetFileName), tempFileName_(platform::NewTempFileBeside(targetFileName)) {}
 
 TVELTAsciiFile::~TVELTAsciiFile() { Discard(); }
 

@@ -115,10 +115,10 @@ TEST_F(ExportEntryTest, ALibraryExportWithoutALibraryStillWritesTheFrame) {
   EXPECT_TRUE(Exists(Output("Lib1.log")));
 }
 
-// Leaves the process exactly one free file descriptor while it lives.
-class OneFreeDescriptor {
+// Leaves the process exactly `free` free file descriptors while it lives.
+class FreeDescriptors {
  public:
-  OneFreeDescriptor() {
+  explicit FreeDescriptors(int free) {
     getrlimit(RLIMIT_NOFILE, &saved_);
     int highest = 0;
     for (const auto& e : std::filesystem::directory_iterator("/proc/self/fd"))
@@ -126,14 +126,14 @@ class OneFreeDescriptor {
     rlimit tight = saved_;
     tight.rlim_cur = static_cast<rlim_t>(highest + 1);
     setrlimit(RLIMIT_NOFILE, &tight);
-    // Fill every free number below the limit, then give one back.
+    // Fill every free number below the limit, then give some back.
     for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;) fillers_.push_back(fd);
-    if (!fillers_.empty()) {
+    for (; free > 0 && !fillers_.empty(); --free) {
       ::close(fillers_.back());
       fillers_.pop_back();
     }
   }
-  ~OneFreeDescriptor() {
+  ~FreeDescriptors() {
     for (int fd : fillers_) ::close(fd);
     setrlimit(RLIMIT_NOFILE, &saved_);
   }
@@ -148,8 +148,8 @@ TEST_F(ExportEntryTest, AWriterThatCannotOpenItsOutputLogsTheFailure) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the sanitizer runtime needs file descriptors of its own";
 #endif
-  // Temporary files on the outputs' file system, so that no step needs a
-  // second descriptor; then exactly one descriptor is left for the log.
+  // The log holds two descriptors (its unnamed file and its stream), the
+  // writer's unnamed file a third: the writer's stream finds none.
   std::filesystem::create_directory(Outputs().Path() / "tmp");
   testsupport::ScopedEnv tmp("TMPDIR", (Outputs().Path() / "tmp").string());
   WriteFile(Output("Design1.sch"), "old");
@@ -162,7 +162,7 @@ TEST_F(ExportEntryTest, AWriterThatCannotOpenItsOutputLogsTheFailure) {
         Run{"LIA", "Lib1.lia", "Unable to export the [Lib1.SchLib] KIVO library file to Velt ASCII"}}) {
     const std::string params = Params(run.type, Output(run.target));
     {
-      OneFreeDescriptor limit;
+      FreeDescriptors limit(3);
       Morix16Saver(params.c_str());
     }
     EXPECT_EQ(ReadFile(Output(run.target)), "old");
@@ -193,24 +193,36 @@ TEST_F(ExportEntryTest, AFailedWriteNeverReplacesTheTarget) {
   EXPECT_TRUE(TempEntries().empty());
 }
 
-// Whatever host call fails, the earlier output stays whole or the complete
-// new one is in place, no temporary file is left, the exception reaches the
-// host and the cursor and separator come back.
-TEST_F(ExportEntryTest, AFailureAtAnyHostCallLosesNothing) {
-  const std::string params = Params("SCH", Output("design.sch"));
+// Whatever host call fails, once or from then on, in either branch: the
+// earlier output stays whole or the complete new one is in place, no
+// temporary file is left, the exception reaches the host, cursor and
+// separator come back, and the log, the summary and the outcome agree.
+struct SweepCase {
+  const char* type;
+  const char* output;
+  bool once;
+};
+class FaultSweepTest : public ExportEntryTest, public ::testing::WithParamInterface<SweepCase> {};
+
+TEST_P(FaultSweepTest, AFailureAtAnyHostCallLosesNothingAndIsToldAlike) {
+  const SweepCase& c = GetParam();
+  const std::string target = Output(c.output);
+  const std::string logPath = morix::platform::ChangeFileExt(target, ".log");
+  const std::string params = Params(c.type, target);
   Morix16Saver(params.c_str());
   const auto total = refhost::Runtime::Get().CallCount();
-  const std::string complete = ReadFile(Output("design.sch"));
-  const std::string completeLog = ReadFile(Output("design.log"));
-  ASSERT_GT(total, 5);
+  const std::string complete = ReadFile(target);
+  const std::string completeLog = ReadFile(logPath);
+  ASSERT_GT(total, 3);
 
   for (std::int64_t n = 1; n <= total; ++n) {
     SCOPED_TRACE("failing call " + std::to_string(n));
-    WriteFile(Output("design.sch"), "old output");
-    WriteFile(Output("design.log"), "old log");
+    WriteFile(target, "old output");
+    WriteFile(logPath, "old log");
     display_ = {};
     refhost::FaultPlan plan;
     plan.atCall = n;
+    plan.once = c.once;
     refhost::Runtime::Get().SetFaultPlan(plan);
     morix::platform::SetDecimalSeparator(',');
     bool raised = false;
@@ -225,19 +237,40 @@ TEST_F(ExportEntryTest, AFailureAtAnyHostCallLosesNothing) {
     if (!display_.cursors.empty()) {
       EXPECT_EQ(display_.cursors.back(), "arrow");
     }
-    const std::string out = ReadFile(Output("design.sch"));
+    const std::string out = ReadFile(target);
+    const std::string log = ReadFile(logPath);
     EXPECT_TRUE(out == "old output" || out == complete);
-    const std::string log = ReadFile(Output("design.log"));
-    if (log != "old log" && log != completeLog) {
-      EXPECT_NE(log.find("      Error :       Export stopped by an error ["), std::string::npos) << log;
-      EXPECT_EQ(log.substr(log.size() - 8), "EndLog\r\n");
+    const bool errorBox = display_.boxes.size() == 1 && display_.boxes[0].rfind("error|", 0) == 0;
+    EXPECT_LE(display_.boxes.size(), 1u);
+    if (!raised && !errorBox) {
+      // Told success: it is one.
+      EXPECT_EQ(out, complete);
+      EXPECT_EQ(log, completeLog);
+    } else if (errorBox) {
+      // Told failure: the log is this run's and says so, or the summary says
+      // it could not be written.
+      if (log == "old log") {
+        EXPECT_NE(display_.boxes[0].find("could not be written"), std::string::npos) << display_.boxes[0];
+      } else {
+        EXPECT_NE(log.find("      Error :       "), std::string::npos) << log;
+        EXPECT_EQ(log.substr(log.size() - 8), "EndLog\r\n");
+      }
+    } else {
+      // Raised before any log was started: nothing was written.
+      EXPECT_EQ(out, "old output");
+      EXPECT_EQ(log, "old log");
     }
-    if (out == "old output" && log == completeLog) ADD_FAILURE() << "the log says nothing of the failure";
     EXPECT_TRUE(TempEntries().empty());
-    EXPECT_EQ(Outputs().Entries(), (std::vector<std::string>{"design.log", "design.sch"}));
+    std::vector<std::string> both{morix::platform::ExtractFileName(logPath), c.output};
+    std::sort(both.begin(), both.end());
+    EXPECT_EQ(Outputs().Entries(), both);
     EXPECT_EQ(refhost::Runtime::Get().OutstandingRefs(), 0);
     EXPECT_EQ(morix::ExportLog, nullptr);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, FaultSweepTest,
+                         ::testing::Values(SweepCase{"SCH", "design.sch", true}, SweepCase{"SCH", "design.sch", false},
+                                           SweepCase{"LIA", "Lib1.lia", true}, SweepCase{"LIA", "Lib1.lia", false}));
 
 }  // namespace

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <csignal>
 #include <filesystem>
 
 #include "host/messages.h"
@@ -100,6 +104,51 @@ TEST_F(ExportLogTest, ASecondExportReplacesTheEarlierLog) {
   log.OpenLog();
   EXPECT_EQ(Finish(log), "Velt Schematic ASCII File Export Log :\r\nEndLog\r\n");
 }
+
+// A log that cannot be written or put in place is never presented as this
+// run's: the earlier log stays and the summary says why.
+struct LostLogCase {
+  const char* what;
+  bool readOnlyEarlierLog;
+  rlim_t fileSizeLimit;  // 0: none
+  const char* reason;
+};
+class LostLogTest : public ExportLogTest, public ::testing::WithParamInterface<LostLogCase> {};
+
+TEST_P(LostLogTest, TheSummarySaysSoAndTheEarlierLogStays) {
+  const LostLogCase& c = GetParam();
+  testsupport::WriteFile(Output("design.log"), "old log\r\n");
+  if (c.readOnlyEarlierLog) ::chmod(Output("design.log").c_str(), 0444);
+  rlimit saved{};
+  getrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, SIG_IGN);
+  if (c.fileSizeLimit) {
+    rlimit tight = saved;
+    tight.rlim_cur = c.fileSizeLimit;
+    setrlimit(RLIMIT_FSIZE, &tight);
+  }
+  {
+    morix::TExportLog log;
+    log.SetLogFileName(Output("design.sch"));
+    log.OpenLog();
+    log.BeginDocument("A");
+    log.EndDocument();
+    log.FinishLog();
+  }
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, SIG_DFL);
+  EXPECT_EQ(ReadFile(Output("design.log")), "old log\r\n");
+  ASSERT_EQ(display_.boxes.size(), 1u);
+  EXPECT_EQ(display_.boxes[0], "error|Error|The export log could not be written.\r\nThe log " + Output("design.log") +
+                                   " could not be written (" + c.reason +
+                                   "); any file there is not this export's log.");
+  EXPECT_EQ(Outputs().Entries(), std::vector<std::string>{"design.log"});
+  EXPECT_TRUE(TempEntries().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LostLogTest,
+                         ::testing::Values(LostLogCase{"a write fails", false, 16, "File too large"},
+                                           LostLogCase{"the earlier log is read-only", true, 0, "Read-only file"}));
 
 TEST_F(ExportLogTest, FinishingALogThatWasNeverOpenedKeepsTheEarlierLog) {
   testsupport::WriteFile(Output("design.log"), "old log\r\n");
