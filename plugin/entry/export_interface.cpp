@@ -245,3 +245,6 @@ extern "C" std::int32_t Morix16Saver(const char* Params) {
   platform::SetDecimalSeparator(savedSeparator);
   return 0;
 }
+
+// The plug-in's version, for hosts that show it.
+extern "C" __attribute__((visibility("default"))) const char* Morix16Version() { return "1.1.0"; }

@@ -1,16 +1,22 @@
 // kivo-host: loads a design, loads the export plug-in by name as the design
-// environment would, and calls its entry point.
+// environment would, and calls its entry point.  The exit status tells a
+// script whether the export wrote its file and its log says so.
 #include <dlfcn.h>
 #include <getopt.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "cli/terminal_display.h"
 #include "design/design_loader.h"
@@ -21,14 +27,18 @@ namespace {
 
 // Exit statuses.
 enum ExitStatus : int {
-  kExportRan = 0,
+  kExported = 0,
+  kTestModeError = 1,  // set by the plug-in itself (platform.md)
   kUsage = 2,
   kDesignNotLoaded = 3,
   kPluginNotLoaded = 4,
   kExportRaised = 5,
+  kExportFailed = 6,
 };
 
+constexpr const char* kHostVersion = "1.1.0";
 constexpr const char* kEntryPoint = "Morix16Saver";
+constexpr const char* kVersionEntry = "Morix16Version";
 constexpr const char* kDefaultPlugin = "libmorix16.so";
 
 const char* kHelp = R"(Usage: kivo-host [OPTIONS] DESIGN.json
@@ -38,14 +48,15 @@ calls its entry point Morix16Saver with a parameter string, the way the KIVO
 design environment does.
 
 Parameters of the export:
-  -o, --output FILE       the file to write ("FileName")
+  -o, --output FILE       the file to write ("FileName"); its log is written
+                          beside it with the extension .log
   -t, --type TYPE         "SCH" (the current project as a design file, the
                           default) or "LIA" (a schematic library as a library
                           file) ("FileType")
   -p, --project FILE      "ProjectFileName" (default: the current project's
                           path in the design)
       --params TEXT       pass TEXT as the parameter string instead of the
-                          three options above
+                          three options above (not together with them)
   -l, --library PATH      for "LIA": the schematic library document of the
                           design to export (default: the first one); the host
                           holds it under the output path before the call
@@ -64,18 +75,40 @@ Host options:
                           by ",once" (default) or ",always".  The environment
                           variable KIVO_FAULT is read when this is not given.
   -h, --help              show this text
+      --version           show the versions of this program and the plug-in
 
 The status text and a progress bar go to standard error (plain lines when it
 is not a terminal); message boxes are printed to standard output as
 "[Caption] text".
 
 Exit status:
-  0  the export ran (its own outcome is in the log beside the output)
-  2  the command line is wrong
-  3  the design could not be loaded
+  0  the export wrote its file and its log, and the log reports no error
+  1  the plug-in ended the process in its test mode (an error was logged)
+  2  the command line is wrong (also: an output, log or trace that would
+     overwrite the design file or each other)
+  3  the design could not be loaded, or lacks what the export needs (a
+     current project for SCH, a schematic library for LIA)
   4  the plug-in could not be loaded or has no entry point Morix16Saver
   5  the export raised an error (printed on standard error)
+  6  the export ran but reported errors or wrote no output (the reason,
+     with the path and the system's error text, on standard error)
 )";
+
+struct Options {
+  std::string output, type = "SCH", project, params, library, plugin, traceFile, fault, design;
+  bool haveOutput = false, haveType = false, haveProject = false, haveParams = false, haveLibrary = false;
+  bool help = false, version = false;
+};
+
+int Usage(const std::string& message) {
+  std::fprintf(stderr, "kivo-host: %s\nTry 'kivo-host --help'.\n", message.c_str());
+  return kUsage;
+}
+
+int Failure(int status, const std::string& message) {
+  std::fprintf(stderr, "kivo-host: %s\n", message.c_str());
+  return status;
+}
 
 std::string ProgramFolder() {
   char buffer[4096];
@@ -86,141 +119,251 @@ std::string ProgramFolder() {
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-int Usage(const std::string& message) {
-  std::fprintf(stderr, "kivo-host: %s\nTry 'kivo-host --help'.\n", message.c_str());
-  return kUsage;
+// ---- Paths ------------------------------------------------------------------
+
+bool IsSeparator(char c) { return c == '/' || c == '\\'; }
+
+// The export log's path for `output`, as the plug-in forms it.
+std::string LogPathOf(const std::string& output) {
+  std::size_t start = output.size();
+  while (start > 0 && !IsSeparator(output[start - 1])) --start;
+  std::size_t dot = output.rfind('.');
+  return (dot == std::string::npos || dot < start ? output : output.substr(0, dot)) + ".log";
 }
 
-}  // namespace
+// Both paths name one file: the same existing file, or the same path once
+// links and "." and ".." are resolved.
+bool SameFile(const std::string& a, const std::string& b) {
+  if (a.empty() || b.empty()) return false;
+  std::error_code ec;
+  if (std::filesystem::exists(a, ec) && std::filesystem::exists(b, ec)) {
+    bool same = std::filesystem::equivalent(a, b, ec);
+    if (!ec) return same;
+  }
+  auto ca = std::filesystem::weakly_canonical(a, ec);
+  if (ec) return a == b;
+  auto cb = std::filesystem::weakly_canonical(b, ec);
+  return ec ? a == b : ca == cb;
+}
 
-int main(int argc, char** argv) {
-  std::string output, type = "SCH", project, params, library, plugin, traceFile, fault;
-  bool haveParams = false, haveProject = false;
+// What identifies the file at `path` now ("" when there is none): a replaced
+// file is a new inode with a new change time.
+std::string Identity(const std::string& path) {
+  struct stat st;
+  if (path.empty() || ::stat(path.c_str(), &st) != 0) return {};
+  return std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino) + ":" + std::to_string(st.st_ctim.tv_sec) + "." +
+         std::to_string(st.st_ctim.tv_nsec) + ":" + std::to_string(st.st_size);
+}
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// A value of the parameter string, as the plug-in reads it: names without
+// letter case of a-z, surrounding blanks and control characters trimmed, the
+// first match.
+std::string ParameterValue(const std::string& params, const std::string& name) {
+  auto trim = [](std::string s) {
+    std::size_t b = 0, e = s.size();
+    while (b < e && static_cast<unsigned char>(s[b]) <= 32) ++b;
+    while (e > b && static_cast<unsigned char>(s[e - 1]) <= 32) --e;
+    return s.substr(b, e - b);
+  };
+  auto upper = [](std::string s) {
+    for (char& c : s)
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return s;
+  };
+  std::istringstream pairs(params);
+  for (std::string pair; std::getline(pairs, pair, '|');) {
+    std::size_t eq = pair.find('=');
+    if (eq != std::string::npos && upper(trim(pair.substr(0, eq))) == upper(name)) return trim(pair.substr(eq + 1));
+  }
+  return {};
+}
+
+// ---- Steps of main ----------------------------------------------------------
+
+// Reads the options; a status when the program ends here.
+std::optional<int> ParseCommandLine(int argc, char** argv, Options& o) {
   static const option kOptions[] = {
       {"output", required_argument, nullptr, 'o'},  {"type", required_argument, nullptr, 't'},
       {"project", required_argument, nullptr, 'p'}, {"params", required_argument, nullptr, 'P'},
       {"library", required_argument, nullptr, 'l'}, {"plugin", required_argument, nullptr, 'L'},
       {"trace", required_argument, nullptr, 'T'},   {"fault", required_argument, nullptr, 'F'},
-      {"help", no_argument, nullptr, 'h'},          {nullptr, 0, nullptr, 0}};
+      {"help", no_argument, nullptr, 'h'},          {"version", no_argument, nullptr, 'V'},
+      {nullptr, 0, nullptr, 0}};
   opterr = 0;
-  int c;
-  while ((c = getopt_long(argc, argv, ":o:t:p:l:h", kOptions, nullptr)) != -1) {
+  for (int c; (c = getopt_long(argc, argv, ":o:t:p:l:h", kOptions, nullptr)) != -1;) {
     switch (c) {
-      case 'o':
-        output = optarg;
-        break;
-      case 't':
-        type = optarg;
-        break;
-      case 'p':
-        project = optarg;
-        haveProject = true;
-        break;
-      case 'P':
-        params = optarg;
-        haveParams = true;
-        break;
-      case 'l':
-        library = optarg;
-        break;
-      case 'L':
-        plugin = optarg;
-        break;
-      case 'T':
-        traceFile = optarg;
-        break;
-      case 'F':
-        fault = optarg;
-        break;
-      case 'h':
-        std::fputs(kHelp, stdout);
-        return kExportRan;
-      case ':':
-        return Usage(std::string("option '") + argv[optind - 1] + "' needs a value");
-      default:
-        return Usage(std::string("unknown option '") + argv[optind - 1] + "'");
+      case 'o': o.output = optarg, o.haveOutput = true; break;
+      case 't': o.type = optarg, o.haveType = true; break;
+      case 'p': o.project = optarg, o.haveProject = true; break;
+      case 'P': o.params = optarg, o.haveParams = true; break;
+      case 'l': o.library = optarg, o.haveLibrary = true; break;
+      case 'L': o.plugin = optarg; break;
+      case 'T': o.traceFile = optarg; break;
+      case 'F': o.fault = optarg; break;
+      case 'h': o.help = true; break;
+      case 'V': o.version = true; break;
+      case ':': return Usage(std::string("option '") + argv[optind - 1] + "' needs a value");
+      default: return Usage(std::string("unknown option '") + argv[optind - 1] + "'");
     }
   }
+  if (o.plugin.empty()) o.plugin = ProgramFolder() + kDefaultPlugin;
+  if (o.help || o.version) return std::nullopt;
   if (optind != argc - 1) return Usage("expected one design file");
-  const std::string designPath = argv[optind];
-  if (!haveParams && output.empty()) return Usage("expected --output FILE (or --params TEXT)");
+  o.design = argv[optind];
+  if (o.fault.empty())
+    if (const char* env = std::getenv("KIVO_FAULT")) o.fault = env;
+  return std::nullopt;
+}
 
-  refhost::Runtime& runtime = refhost::Runtime::Get();
-  if (fault.empty())
-    if (const char* env = std::getenv("KIVO_FAULT")) fault = env;
-  refhost::FaultPlan plan;
-  if (!fault.empty()) {
-    std::string error;
-    auto parsed = refhost::FaultPlan::Parse(fault, error);
-    if (!parsed) return Usage("bad fault " + fault + ": " + error);
-    plan = *parsed;
+// Options that contradict each other or name nothing the export knows.
+std::optional<int> CheckOptions(Options& o) {
+  if (o.haveParams) {
+    if (o.params.empty()) return Usage("--params needs a non-empty parameter string");
+    if (o.haveOutput || o.haveType || o.haveProject)
+      return Usage("--params replaces --output, --type and --project; give either");
+    if (o.haveLibrary) return Usage("--library needs --type LIA, not --params");
+    o.output = ParameterValue(o.params, "FileName");
+    o.type = ParameterValue(o.params, "FileType");
+    return std::nullopt;
   }
+  if (o.output.empty()) return Usage("expected --output FILE (or --params TEXT)");
+  if (o.type != "SCH" && o.type != "LIA") return Usage("unknown --type '" + o.type + "' (expected SCH or LIA)");
+  if (o.haveLibrary && o.type != "LIA") return Usage("--library needs --type LIA");
+  return std::nullopt;
+}
 
+std::optional<int> ParseFault(const Options& o, refhost::FaultPlan& plan) {
+  if (o.fault.empty()) return std::nullopt;
+  std::string error;
+  auto parsed = refhost::FaultPlan::Parse(o.fault, error);
+  if (!parsed) return Usage("bad fault " + o.fault + ": " + error);
+  plan = *parsed;
+  return std::nullopt;
+}
+
+// No file this run writes may be the design, and none may be another.
+std::optional<int> CheckPaths(const Options& o) {
+  if (o.output.empty()) return std::nullopt;
+  const std::string log = LogPathOf(o.output);
+  if (SameFile(o.output, o.design)) return Usage("the output " + o.output + " is the design file");
+  if (SameFile(log, o.design)) return Usage("the export log " + log + " would overwrite the design file " + o.design);
+  if (!o.traceFile.empty() && o.traceFile != "-") {
+    for (const std::string& other : {o.design, o.output, log, o.plugin})
+      if (SameFile(o.traceFile, other)) return Usage("the trace file " + o.traceFile + " would overwrite " + other);
+  }
+  return std::nullopt;
+}
+
+std::optional<int> LoadDesign(const Options& o) {
   refhost::Host& host = refhost::Host::Get();
   try {
-    host.Install(refhost::LoadDesignFile(designPath));
+    host.Install(refhost::LoadDesignFile(o.design));
   } catch (const std::exception& e) {
     std::fprintf(stderr, "kivo-host: %s\n", e.what());
     return kDesignNotLoaded;
   }
+  return std::nullopt;
+}
 
-  if (!haveProject) {
-    auto& ws = host.workspace;
-    if (ws.currentProject >= 0 && static_cast<std::size_t>(ws.currentProject) < ws.projects.size())
-      project = refhost::Narrow(ws.projects[static_cast<std::size_t>(ws.currentProject)]->path);
-  }
-  if (!haveParams) params = "FileName=" + output + "|FileType=" + type + "|ProjectFileName=" + project;
+refhost::ProjectObject* CurrentProject() {
+  auto& ws = refhost::Host::Get().workspace;
+  if (ws.currentProject < 0 || static_cast<std::size_t>(ws.currentProject) >= ws.projects.size()) return nullptr;
+  return ws.projects[static_cast<std::size_t>(ws.currentProject)].get();
+}
 
-  if (type == "LIA" && !haveParams) {
-    refhost::HostDocument* chosen = nullptr;
-    if (!library.empty()) {
-      chosen = host.FindDocument(refhost::Widen(library));
-      if (!chosen) {
-        std::fprintf(stderr, "kivo-host: %s: no document %s in the design\n", designPath.c_str(), library.c_str());
-        return kDesignNotLoaded;
+// What the chosen export needs from the design; the parameter string.
+std::optional<int> PrepareExport(Options& o) {
+  refhost::Host& host = refhost::Host::Get();
+  refhost::ProjectObject* project = CurrentProject();
+  if (o.type == "SCH" && !project)
+    return Failure(kDesignNotLoaded, o.design + ": the design has no current project to export");
+  if (o.haveParams) return std::nullopt;
+  if (!o.haveProject && project) o.project = refhost::Narrow(project->path);
+  o.params = "FileName=" + o.output + "|FileType=" + o.type + "|ProjectFileName=" + o.project;
+  if (o.type != "LIA") return std::nullopt;
+
+  refhost::HostDocument* chosen = nullptr;
+  if (o.haveLibrary) {
+    chosen = host.FindDocument(refhost::Widen(o.library));
+    if (!chosen) return Failure(kDesignNotLoaded, o.design + ": no document " + o.library + " in the design");
+  } else {
+    for (auto& doc : host.Design().documents)
+      if (refhost::PathKey(doc->kind) == L"SCHLIB") {
+        chosen = doc.get();
+        break;
       }
-    } else {
-      for (auto& doc : host.Design().documents)
-        if (refhost::PathKey(doc->kind) == L"SCHLIB") {
-          chosen = doc.get();
-          break;
-        }
-      if (!chosen) {
-        std::fprintf(stderr, "kivo-host: %s: the design has no schematic library document\n", designPath.c_str());
-        return kDesignNotLoaded;
-      }
-    }
-    chosen->open = true;
-    host.HoldDocumentAs(*chosen, refhost::Widen(output));
+    if (!chosen) return Failure(kDesignNotLoaded, o.design + ": the design has no schematic library document");
   }
+  chosen->open = true;
+  host.HoldDocumentAs(*chosen, refhost::Widen(o.output));
+  return std::nullopt;
+}
 
-  std::ofstream traceOut;
-  if (traceFile == "-") {
+std::optional<int> OpenTrace(const Options& o, std::ofstream& traceOut) {
+  refhost::Runtime& runtime = refhost::Runtime::Get();
+  if (o.traceFile == "-") {
     static std::ostream& err = std::cerr;
     runtime.SetTrace(&err);
-  } else if (!traceFile.empty()) {
-    traceOut.open(traceFile, std::ios::binary | std::ios::trunc);
-    if (!traceOut) return Usage("cannot write the trace file " + traceFile);
+  } else if (!o.traceFile.empty()) {
+    traceOut.open(o.traceFile, std::ios::binary | std::ios::trunc);
+    if (!traceOut) return Usage("cannot write the trace file " + o.traceFile);
     runtime.SetTrace(&traceOut);
   }
-  refhost::TerminalDisplay display(stderr, stdout, ::isatty(STDERR_FILENO) != 0);
-  runtime.SetDisplay(&display);
+  return std::nullopt;
+}
 
-  if (plugin.empty()) plugin = ProgramFolder() + kDefaultPlugin;
-  void* module = dlopen(plugin.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (!module) {
-    std::fprintf(stderr, "kivo-host: cannot load the plug-in: %s\n", dlerror());
-    return kPluginNotLoaded;
-  }
-  using Entry = std::int32_t (*)(const char*);
-  auto entry = reinterpret_cast<Entry>(dlsym(module, kEntryPoint));
-  if (!entry) {
-    std::fprintf(stderr, "kivo-host: %s has no entry point %s\n", plugin.c_str(), kEntryPoint);
-    return kPluginNotLoaded;
-  }
+using Entry = std::int32_t (*)(const char*);
 
+std::optional<int> LoadPlugin(const std::string& plugin, void*& module) {
+  module = dlopen(plugin.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!module) return Failure(kPluginNotLoaded, std::string("cannot load the plug-in: ") + dlerror());
+  if (!dlsym(module, kEntryPoint)) return Failure(kPluginNotLoaded, plugin + " has no entry point " + kEntryPoint);
+  return std::nullopt;
+}
+
+int ShowVersion(const Options& o) {
+  std::printf("kivo-host %s\n", kHostVersion);
+  void* module = nullptr;
+  if (auto status = LoadPlugin(o.plugin, module)) return *status;
+  using VersionEntry = const char* (*)();
+  auto version = reinterpret_cast<VersionEntry>(dlsym(module, kVersionEntry));
+  std::printf("%s: Morix16 %s\n", o.plugin.c_str(), version ? version() : "(version unknown)");
+  return kExported;
+}
+
+// Shows what the host displays and keeps the texts of error boxes.
+class WatchingDisplay final : public refhost::Display {
+ public:
+  explicit WatchingDisplay(refhost::Display& shown) : shown_(shown) {}
+  void StatusState(int code, const std::string& text) override { shown_.StatusState(code, text); }
+  void Cursor(const std::string& shape) override { shown_.Cursor(shape); }
+  void MessageBox(const std::string& kind, const std::string& caption, const std::string& text) override {
+    shown_.MessageBox(kind, caption, text);
+    if (kind == "error") errors.push_back(text);
+  }
+  std::vector<std::string> errors;
+
+ private:
+  refhost::Display& shown_;
+};
+
+// The files as they were before the export, to tell this run's from earlier ones.
+struct Before {
+  std::string output, log;
+};
+
+// Calls the entry point; kExportRaised when it raised.
+int CallEntry(Entry entry, const std::string& params, const refhost::FaultPlan& plan) {
+  refhost::Runtime& runtime = refhost::Runtime::Get();
   runtime.SetFaultPlan(plan);
-  int status = kExportRan;
+  int status = kExported;
   try {
     entry(params.c_str());
   } catch (const std::exception& e) {
@@ -231,7 +374,84 @@ int main(int argc, char** argv) {
     status = kExportRaised;
   }
   runtime.SetFaultPlan({});
+  return status;
+}
+
+std::string OneLine(std::string text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\r') continue;
+    out += c == '\n' ? ' ' : c;
+  }
+  return out;
+}
+
+// Whether the export wrote its file and a log of this run that reports no
+// error; otherwise prints why and returns kExportFailed.
+int Verdict(const Options& o, const Before& before, const std::vector<std::string>& errorBoxes) {
+  const std::string log = o.output.empty() ? std::string() : LogPathOf(o.output);
+  const std::string outputNow = Identity(o.output), logNow = Identity(log);
+  const bool wroteOutput = !outputNow.empty() && outputNow != before.output;
+  const bool wroteLog = !logNow.empty() && logNow != before.log;
+  std::vector<std::string> logErrors;
+  bool logComplete = false;
+  if (wroteLog) {
+    std::istringstream lines(ReadAll(log));
+    for (std::string line; std::getline(lines, line);) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      if (line.find("Error :") != std::string::npos) logErrors.push_back(line.substr(line.find("Error :") + 7));
+      logComplete = line == "EndLog";
+    }
+  }
+  if (wroteOutput && wroteLog && logComplete && logErrors.empty() && errorBoxes.empty()) return kExported;
+
+  std::string what = o.output.empty() ? std::string("the parameters name no output file (FileName)")
+                     : wroteOutput    ? o.output + " was written, but the export reported errors"
+                                      : "no output was written to " + o.output;
+  std::fprintf(stderr, "kivo-host: %s\n", what.c_str());
+  for (const std::string& box : errorBoxes) std::fprintf(stderr, "kivo-host: %s\n", OneLine(box).c_str());
+  for (std::size_t i = 0; i < logErrors.size() && i < 5; ++i)
+    std::fprintf(stderr, "kivo-host: %s: %s\n", log.c_str(), logErrors[i].c_str());
+  if (!o.output.empty() && !wroteLog) std::fprintf(stderr, "kivo-host: %s is not this export's log\n", log.c_str());
+  if (errorBoxes.empty() && logErrors.empty() && !o.output.empty() && !wroteOutput)
+    std::fprintf(stderr, "kivo-host: the plug-in did nothing with the parameters \"%s\"\n", o.params.c_str());
+  return kExportFailed;
+}
+
+// Loads the plug-in, runs the export and judges its outcome.
+int Export(const Options& o, const refhost::FaultPlan& plan) {
+  refhost::Runtime& runtime = refhost::Runtime::Get();
+  refhost::TerminalDisplay terminal(stderr, stdout, ::isatty(STDERR_FILENO) != 0);
+  WatchingDisplay display(terminal);
+  runtime.SetDisplay(&display);
+  void* module = nullptr;
+  int status = kExported;
+  if (auto failed = LoadPlugin(o.plugin, module)) {
+    status = *failed;
+  } else {
+    const Before before{Identity(o.output), o.output.empty() ? std::string() : Identity(LogPathOf(o.output))};
+    status = CallEntry(reinterpret_cast<Entry>(dlsym(module, kEntryPoint)), o.params, plan);
+    if (status == kExported) status = Verdict(o, before, display.errors);
+  }
   runtime.SetDisplay(nullptr);
   runtime.SetTrace(nullptr);
   return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  refhost::FaultPlan plan;
+  std::ofstream trace;
+  if (auto status = ParseCommandLine(argc, argv, options)) return *status;
+  if (options.help) return std::fputs(kHelp, stdout), kExported;
+  if (options.version) return ShowVersion(options);
+  if (auto status = CheckOptions(options)) return *status;
+  if (auto status = ParseFault(options, plan)) return *status;
+  if (auto status = CheckPaths(options)) return *status;
+  if (auto status = LoadDesign(options)) return *status;
+  if (auto status = PrepareExport(options)) return *status;
+  if (auto status = OpenTrace(options, trace)) return *status;
+  return Export(options, plan);
 }

@@ -1,10 +1,23 @@
 #include "runtime/runtime.h"
 
+#include <algorithm>
 #include <charconv>
+#include <iterator>
 
 #include "kivo/core.h"
 
 namespace refhost {
+
+namespace {
+// Sorted; generated from the model's operation gates.
+constexpr std::string_view kOperations[] = {
+#include "operation_names.inc"
+};
+}  // namespace
+
+bool IsHostOperation(std::string_view name) {
+  return std::binary_search(std::begin(kOperations), std::end(kOperations), name);
+}
 
 std::optional<FaultPlan> FaultPlan::Parse(std::string_view text, std::string& error) {
   FaultPlan plan;
@@ -31,6 +44,11 @@ std::optional<FaultPlan> FaultPlan::Parse(std::string_view text, std::string& er
     }
   } else if (what.starts_with("op=") && what.size() > 3) {
     plan.operation = std::string(what.substr(3));
+    if (!IsHostOperation(plan.operation)) {
+      error = "no host operation is called \"" + plan.operation + "\" (names are Interface.Operation, e.g. " +
+              std::string(kOperations[0]) + ")";
+      return std::nullopt;
+    }
   } else {
     error = "expected \"call=N\" or \"op=NAME\", found \"" + std::string(what) + "\"";
     return std::nullopt;

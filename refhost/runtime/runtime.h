@@ -24,9 +24,13 @@ struct FaultPlan {
 
   bool Empty() const { return atCall <= 0 && operation.empty(); }
   // Parses "call=N", "op=NAME", optionally followed by ",once" or ",always".
-  // Returns nullopt and fills `error` when the text is not such a plan.
+  // NAME must be one of the host's operations.  Returns nullopt and fills
+  // `error` when the text is not such a plan.
   static std::optional<FaultPlan> Parse(std::string_view text, std::string& error);
 };
+
+// Whether `name` is the name of a host operation ("IClient.GetStatusBar").
+bool IsHostOperation(std::string_view name);
 
 // What the host shows a user.  The command-line host draws these on the
 // terminal; tests record them.

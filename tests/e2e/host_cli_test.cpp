@@ -80,26 +80,68 @@ TEST_F(HostCliTest, TheBundledExampleExports) {
   }
 }
 
+// Every file of a folder (name, bytes and permissions), links as links.
+std::map<std::string, std::string> Snapshot(const std::filesystem::path& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(folder)) {
+    const std::string name = e.path().lexically_relative(folder).string();
+    const auto perms = std::to_string(static_cast<int>(e.symlink_status().permissions()));
+    if (e.is_symlink()) {
+      files[name] = "-> " + std::filesystem::read_symlink(e.path()).string();
+    } else if (e.is_regular_file()) {
+      files[name] = perms + " " + ReadFile(e.path().string());
+    } else {
+      files[name] = perms + " folder";
+    }
+  }
+  return files;
+}
+
 struct ExitCase {
   std::vector<std::string> args;  // "@DESIGN@" is the small design, "@OUT@" the output folder
   int exitCode;
   const char* errorText;  // expected on standard error
 };
 
-class HostCliExitTest : public HostCliTest, public ::testing::WithParamInterface<ExitCase> {};
+class HostCliExitTest : public HostCliTest, public ::testing::WithParamInterface<ExitCase> {
+ protected:
+  // Earlier outputs and logs, a copy of the design, a folder in place of an
+  // output, a read-only folder holding a target and its log, a read-only target.
+  void SetUp() override {
+    const std::string design = ReadFile(kGolden + "/small-design.json");
+    testsupport::WriteFile(Out("broken.json"), "{\n  \"documents\": [\n    {\"path\" \"x\"}\n  ]\n}\n");
+    testsupport::WriteFile(Out("wrong.json"), "{\"documents\": [{\"path\": \"a\", \"kind\": 5}]}");
+    testsupport::WriteFile(Out("no-project.json"), "{}");
+    testsupport::WriteFile(Out("design.json"), design);
+    testsupport::WriteFile(Out("d.log"), design);
+    testsupport::WriteFile(Out("a.sch"), "earlier a.sch");
+    testsupport::WriteFile(Out("a.log"), "earlier a.log");
+    testsupport::WriteFile(Out("x.log"), "earlier x.log");
+    std::filesystem::create_directory(Out("dir.sch"));
+    std::filesystem::create_directory(Out("ro"));
+    testsupport::WriteFile(Out("ro/t.sch"), "earlier t.sch");
+    testsupport::WriteFile(Out("ro/t.log"), "earlier t.log");
+    std::filesystem::permissions(Out("ro"), std::filesystem::perms(0555));
+    testsupport::WriteFile(Out("locked.sch"), "earlier locked.sch");
+    std::filesystem::permissions(Out("locked.sch"), std::filesystem::perms(0444));
+  }
+  void TearDown() override { std::filesystem::permissions(Out("ro"), std::filesystem::perms(0755)); }
+};
 
-TEST_P(HostCliExitTest, StatusAndMessage) {
+// A refused or failed run says why, with its own status, and changes no file.
+TEST_P(HostCliExitTest, StatusMessageAndUntouchedFiles) {
   std::vector<std::string> args = GetParam().args;
-  testsupport::WriteFile(Out("broken.json"), "{\n  \"documents\": [\n    {\"path\" \"x\"}\n  ]\n}\n");
-  testsupport::WriteFile(Out("wrong.json"), "{\"documents\": [{\"path\": \"a\", \"kind\": 5}]}");
   for (auto& a : args) {
     for (std::size_t at; (at = a.find("@DESIGN@")) != std::string::npos;)
       a.replace(at, 8, kGolden + "/small-design.json");
     for (std::size_t at; (at = a.find("@OUT@")) != std::string::npos;) a.replace(at, 5, outputs_.Path().string());
   }
+  const auto before = Snapshot(outputs_.Path());
   ProcessResult r = Run(args);
   EXPECT_EQ(r.exitCode, GetParam().exitCode) << r.err;
   EXPECT_NE(Normalised(r.err, outputs_.Path().string()).find(GetParam().errorText), std::string::npos) << r.err;
+  EXPECT_EQ(Snapshot(outputs_.Path()), before);
+  EXPECT_TRUE(std::filesystem::is_empty(temp_.Path()));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -109,15 +151,42 @@ INSTANTIATE_TEST_SUITE_P(
         ExitCase{{"-o", "@OUT@/a.sch"}, 2, "expected one design file"},
         ExitCase{{"--bogus", "@DESIGN@"}, 2, "unknown option '--bogus'"},
         ExitCase{{"-o", "@OUT@/a.sch", "--fault", "call=0", "@DESIGN@"}, 2, "bad fault call=0"},
+        ExitCase{{"-o", "@OUT@/a.sch", "--fault", "op=IClient.GetStatusbar", "@DESIGN@"},
+                 2,
+                 "no host operation is called \"IClient.GetStatusbar\""},
+        ExitCase{{"-o", "@OUT@/a.sch", "-t", "PCB", "@DESIGN@"}, 2, "unknown --type 'PCB'"},
+        ExitCase{{"-o", "@OUT@/a.sch", "-t", "sch", "@DESIGN@"}, 2, "unknown --type 'sch'"},
+        ExitCase{{"--params", "", "@DESIGN@"}, 2, "--params needs a non-empty parameter string"},
+        ExitCase{{"--params", "FileType=SCH|FileName=@OUT@/a.sch", "-o", "@OUT@/a.sch", "@DESIGN@"},
+                 2,
+                 "--params replaces --output, --type and --project"},
+        ExitCase{{"-o", "@OUT@/a.sch", "-l", "C:/Demo/parts.schlib", "@DESIGN@"}, 2, "--library needs --type LIA"},
+        ExitCase{{"-o", "@OUT@/design.json", "@OUT@/design.json"}, 2, "the output @OUT@/design.json is the design file"},
+        ExitCase{{"-o", "@OUT@/./design.json", "@OUT@/design.json"}, 2, "is the design file"},
+        ExitCase{{"-o", "@OUT@/d.sch", "@OUT@/d.log"}, 2, "the export log @OUT@/d.log would overwrite the design file"},
+        ExitCase{{"-o", "@OUT@/b.sch", "--trace", "@OUT@/design.json", "@OUT@/design.json"},
+                 2,
+                 "the trace file @OUT@/design.json would overwrite @OUT@/design.json"},
         ExitCase{{"-o", "@OUT@/a.sch", "@OUT@/broken.json"}, 3, "@OUT@/broken.json:3:13: syntax error"},
         ExitCase{{"-o", "@OUT@/a.sch", "@OUT@/wrong.json"}, 3, "$.documents[0].kind: expected"},
         ExitCase{{"-o", "@OUT@/a.sch", "@OUT@/missing.json"}, 3, "missing.json"},
+        ExitCase{{"-o", "@OUT@/a.sch", "@OUT@/no-project.json"}, 3, "the design has no current project to export"},
         ExitCase{{"-o", "@OUT@/a.lia", "-t", "LIA", "-l", "C:\\Nope.SchLib", "@DESIGN@"}, 3, "no document"},
         ExitCase{{"-o", "@OUT@/a.sch", "--plugin", "@OUT@/none.so", "@DESIGN@"}, 4, "cannot load the plug-in"},
         ExitCase{{"-o", "@OUT@/a.sch", "--plugin", KIVO_WORKSPACE_PATH, "@DESIGN@"}, 4, "has no entry point"},
         ExitCase{{"-o", "@OUT@/a.sch", "--fault", "op=IWorkspace.CurrentProject", "@DESIGN@"},
                  5,
-                 "the export raised an error: Host operation IWorkspace.CurrentProject failed"}));
+                 "the export raised an error: Host operation IWorkspace.CurrentProject failed"},
+        ExitCase{{"-o", "@OUT@/x.log", "@DESIGN@"}, 6, "its export log [@OUT@/x.log] would take its place"},
+        ExitCase{{"-o", "@OUT@/missing/a.sch", "@DESIGN@"},
+                 6,
+                 "Cannot write [@OUT@/missing/a.sch]: No such file or directory"},
+        ExitCase{{"-o", "@OUT@/ro/t.sch", "@DESIGN@"}, 6, "Cannot write [@OUT@/ro/t.sch]: Read-only folder"},
+        ExitCase{{"-o", "@OUT@/locked.sch", "@DESIGN@"}, 6, "Cannot write [@OUT@/locked.sch]: Read-only file"},
+        ExitCase{{"-o", "@OUT@/dir.sch", "@DESIGN@"}, 6, "Cannot write [@OUT@/dir.sch]: Is a directory"},
+        ExitCase{{"--params", "FileType=sch|FileName=@OUT@/lower.sch", "@DESIGN@"},
+                 6,
+                 "no output was written to @OUT@/lower.sch"}));
 
 TEST_F(HostCliTest, AFaultLeavesTheEarlierOutputAndSaysSoInTheLog) {
   testsupport::WriteFile(Out("a.sch"), "earlier");
@@ -133,9 +202,35 @@ TEST_F(HostCliTest, TheRawParameterStringIsPassedAsItIs) {
   ProcessResult r = Run({"--params", "FileType=SCH|FileName=" + Out("raw.sch"), kGolden + "/small-design.json"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_TRUE(std::filesystem::exists(Out("raw.sch")));
-  r = Run({"--params", "FileType=sch|FileName=" + Out("lower.sch"), kGolden + "/small-design.json"});
+}
+
+TEST_F(HostCliTest, HelpListsEveryExitStatusAndVersionNamesBothPrograms) {
+  ProcessResult help = Run({"--help"});
+  for (const char* status : {"  0  ", "  1  ", "  2  ", "  3  ", "  4  ", "  5  ", "  6  "})
+    EXPECT_NE(help.out.find(status), std::string::npos) << status;
+  ProcessResult version = Run({"--version"});
+  EXPECT_EQ(version.exitCode, 0);
+  EXPECT_EQ(version.out.rfind("kivo-host ", 0), 0u) << version.out;
+  EXPECT_NE(version.out.find(": Morix16 "), std::string::npos) << version.out;
+}
+
+// A replaced output and log keep their permissions, and a link to the output
+// is written through and stays a link.
+TEST_F(HostCliTest, APrivateTargetStaysPrivateAndALinkStaysALink) {
+  namespace fs = std::filesystem;
+  fs::create_directory(Out("real"));
+  testsupport::WriteFile(Out("real/design.sch"), "earlier");
+  fs::permissions(Out("real/design.sch"), fs::perms(0600));
+  fs::create_symlink("real/design.sch", Out("design.sch"));
+  testsupport::WriteFile(Out("design.log"), "earlier");
+  fs::permissions(Out("design.log"), fs::perms(0640));
+  ProcessResult r = Run({"-o", Out("design.sch"), kGolden + "/small-design.json"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_FALSE(std::filesystem::exists(Out("lower.sch")));
+  EXPECT_TRUE(fs::is_symlink(Out("design.sch")));
+  EXPECT_EQ(ReadFile(Out("real/design.sch")).rfind("MORIX_ASCII", 0), 0u);
+  EXPECT_EQ(fs::status(Out("real/design.sch")).permissions(), fs::perms(0600));
+  EXPECT_EQ(fs::status(Out("design.log")).permissions(), fs::perms(0640));
+  EXPECT_EQ(outputs_.Entries(), (std::vector<std::string>{"design.log", "design.sch", "real"}));
 }
 
 }  // namespace

@@ -1,0 +1,25 @@
+# Collects the name of every host operation ("IClient.GetStatusBar") from the
+# HostCall(...) gates of the model into operation_names.inc, so that a fault
+# plan can be checked against them.  The model's files are configure
+# dependencies: a new operation is picked up on the next build.
+file(GLOB _kivo_model_files ${CMAKE_CURRENT_LIST_DIR}/../model/*.h ${CMAKE_CURRENT_LIST_DIR}/../model/*.cpp)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${_kivo_model_files})
+set(_kivo_operations "")
+foreach(_file IN LISTS _kivo_model_files)
+  file(STRINGS ${_file} _lines REGEX "HostCall\\(\"")
+  foreach(_line IN LISTS _lines)
+    string(REGEX MATCHALL "HostCall\\(\"[A-Za-z0-9_]+\\.[A-Za-z0-9_]+\"\\)" _calls "${_line}")
+    foreach(_call IN LISTS _calls)
+      string(REGEX REPLACE "HostCall\\(\"(.*)\"\\)" "\\1" _name "${_call}")
+      list(APPEND _kivo_operations "${_name}")
+    endforeach()
+  endforeach()
+endforeach()
+list(REMOVE_DUPLICATES _kivo_operations)
+list(SORT _kivo_operations)
+set(_kivo_operation_text "")
+foreach(_name IN LISTS _kivo_operations)
+  string(APPEND _kivo_operation_text "\"${_name}\",\n")
+endforeach()
+set(KIVO_OPERATION_NAMES_DIR ${CMAKE_CURRENT_BINARY_DIR}/generated)
+file(CONFIGURE OUTPUT ${KIVO_OPERATION_NAMES_DIR}/operation_names.inc CONTENT "${_kivo_operation_text}" @ONLY)
