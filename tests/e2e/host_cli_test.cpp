@@ -234,3 +234,75 @@ TEST_F(HostCliTest, APrivateTargetStaysPrivateAndALinkStaysALink) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every host call of a whole run through kivo-host fails in turn, once or from
+// then on, for both export types: the exit status, the summary box and the
+// log tell the same story, and no file is lost or left behind.
+struct SweepCase {
+  std::vector<std::string> args;
+  const char* output;
+  bool once;
+};
+class HostCliSweepTest : public HostCliTest, public ::testing::WithParamInterface<SweepCase> {};
+
+TEST_P(HostCliSweepTest, StatusSummaryAndLogAgree) {
+  const SweepCase& c = GetParam();
+  const std::string target = Out(c.output), logPath = target.substr(0, target.rfind('.')) + ".log";
+  auto args = [&](const std::string& fault) {
+    std::vector<std::string> a = c.args;
+    a.insert(a.end(), {"-o", target, "--trace", Out("trace.txt"), kGolden + "/small-design.json"});
+    if (!fault.empty()) a.insert(a.end(), {"--fault", fault});
+    return a;
+  };
+  ASSERT_EQ(Run(args("")).exitCode, 0);
+  const std::string complete = ReadFile(target), completeLog = ReadFile(logPath);
+  const auto expectedEntries = outputs_.Entries();
+  bool fired = true;
+  for (int n = 1; fired && n < 2000; ++n) {
+    SCOPED_TRACE("failing call " + std::to_string(n));
+    testsupport::WriteFile(target, "old output");
+    testsupport::WriteFile(logPath, "old log");
+    ProcessResult r = Run(args("call=" + std::to_string(n) + (c.once ? ",once" : ",always")));
+    fired = ("\n" + ReadFile(Out("trace.txt"))).find("\nfault ") != std::string::npos;
+    const std::string out = ReadFile(target), log = ReadFile(logPath);
+    const bool errorBox = r.out.find("[Error] ") != std::string::npos;
+    EXPECT_TRUE(out == "old output" || out == complete);
+    if (log != "old log") {
+      EXPECT_EQ(log.substr(log.size() - 8), "EndLog\r\n");
+    }
+    switch (r.exitCode) {
+      case 0:
+        EXPECT_FALSE(fired);
+        EXPECT_EQ(out, complete);
+        EXPECT_EQ(log, completeLog);
+        EXPECT_FALSE(errorBox) << r.out;
+        break;
+      case 5:
+      case 6:
+        EXPECT_TRUE(r.exitCode == 5 || errorBox) << r.out;
+        if (log != "old log") {
+          EXPECT_NE(log.find("      Error :       "), std::string::npos) << log;
+        } else if (errorBox) {
+          EXPECT_NE(r.out.find("could not be written"), std::string::npos) << r.out;
+        } else {
+          EXPECT_EQ(out, "old output");
+        }
+        break;
+      default:
+        ADD_FAILURE() << "exit status " << r.exitCode << "\n" << r.err;
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(temp_.Path()));
+    EXPECT_EQ(outputs_.Entries(), expectedEntries);
+  }
+  EXPECT_FALSE(fired) << "the sweep did not reach the end of the run";
+}
+
+const std::vector<std::string> kLibrary{"-t", "LIA", "-l", "C:/Demo/parts.schlib"};
+INSTANTIATE_TEST_SUITE_P(Cases, HostCliSweepTest,
+                         ::testing::Values(SweepCase{{}, "design.sch", true}, SweepCase{{}, "design.sch", false},
+                                           SweepCase{kLibrary, "library.lia", true},
+                                           SweepCase{kLibrary, "library.lia", false}));
+
+}  // namespace

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -14,7 +15,8 @@ extern char** environ;
 
 namespace testsupport {
 
-ProcessResult RunProcess(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env) {
+ProcessResult RunProcess(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
+                         long killAfter) {
   ScratchDir capture;
   const std::string outPath = capture.File("stdout"), errPath = capture.File("stderr");
   posix_spawn_file_actions_t actions;
@@ -41,6 +43,10 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, const std::map<st
   posix_spawn_file_actions_destroy(&actions);
   if (rc != 0) throw std::runtime_error("cannot start " + argv[0]);
   int status = 0;
+  if (killAfter > 0) {
+    ::usleep(static_cast<useconds_t>(killAfter));
+    ::kill(pid, SIGKILL);
+  }
   waitpid(pid, &status, 0);
   ProcessResult result;
   result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

@@ -13,7 +13,10 @@ struct ProcessResult {
   std::string err;
 };
 
-// Runs `argv` with the current environment plus `env`.
-ProcessResult RunProcess(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env = {});
+// Runs `argv` with the current environment plus `env`.  With `killAfter`
+// above zero the process gets SIGKILL after that many microseconds unless it
+// ended before (exitCode -1 when it was killed).
+ProcessResult RunProcess(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env = {},
+                         long killAfter = 0);
 
 }  // namespace testsupport
