@@ -2,9 +2,13 @@
 // bytes of what it writes, the trace, and the exit statuses.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <random>
 
+#include "large_design.h"
 #include "run_process.h"
 #include "support/scratch.h"
 
@@ -304,5 +308,48 @@ INSTANTIATE_TEST_SUITE_P(Cases, HostCliSweepTest,
                          ::testing::Values(SweepCase{{}, "design.sch", true}, SweepCase{{}, "design.sch", false},
                                            SweepCase{kLibrary, "library.lia", true},
                                            SweepCase{kLibrary, "library.lia", false}));
+
+}  // namespace
+
+namespace {
+
+// SIGKILL at random moments of a large export: the target and its log are
+// always the old or the complete new file, and no temporary file remains
+// beside them or in the temporary folder.
+TEST_F(HostCliTest, AnExportKilledAtAnyMomentLeavesTheOldOrTheNewFileAndNoTemporaryFile) {
+  bench::LargeDesignSize size;
+  size.sheets = 20;
+  size.parts = 4000;
+  size.nets = 6000;
+  size.libraryComponents = 10;
+  testsupport::WriteFile(Out("large.json"), bench::GenerateLargeDesign(size));
+  const std::vector<std::string> args{"-o", Out("large.sch"), Out("large.json")};
+  auto started = std::chrono::steady_clock::now();
+  ASSERT_EQ(Run(args).exitCode, 0);
+  const auto whole =
+      std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started).count();
+  const std::string complete = ReadFile(Out("large.sch")), completeLog = ReadFile(Out("large.log"));
+
+  std::mt19937 random(20240601);
+  // Mostly late in the run, where the export writes and replaces its files.
+  std::uniform_int_distribution<long> moment(whole / 3, whole + whole / 20);
+  std::vector<std::string> fullArgs = args;
+  fullArgs.insert(fullArgs.begin(), kHost);
+  int killed = 0;
+  for (int i = 0; i < 12; ++i) {
+    testsupport::WriteFile(Out("large.sch"), "old output");
+    testsupport::WriteFile(Out("large.log"), "old log");
+    const long at = moment(random);
+    SCOPED_TRACE("killed after " + std::to_string(at) + " us");
+    ProcessResult r = RunProcess(fullArgs, Env(temp_), at);
+    killed += r.exitCode == -1;
+    const std::string out = ReadFile(Out("large.sch")), log = ReadFile(Out("large.log"));
+    EXPECT_TRUE(out == "old output" || out == complete);
+    EXPECT_TRUE(log == "old log" || log == completeLog);
+    EXPECT_EQ(outputs_.Entries(), (std::vector<std::string>{"large.json", "large.log", "large.sch"}));
+    EXPECT_TRUE(std::filesystem::is_empty(temp_.Path()));
+  }
+  EXPECT_GT(killed, 0);
+}
 
 }  // namespace
