@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds and runs the whole test suite: once as
-# built for use, once with AddressSanitizer and UndefinedBehaviorSanitizer.
+# built for use (with the benchmarks, so that they keep building), once with
+# AddressSanitizer and UndefinedBehaviorSanitizer.  Each build type has its
+# own folder, so nothing is reconfigured and built again between runs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
