@@ -116,7 +116,10 @@ const std::string& BootTag() {
 // The start time of process `pid` in clock ticks since boot; "" when there is
 // no such process.
 std::string ProcessStart(long pid) {
-  std::string stat = ReadSmallFile(("/proc/" + std::to_string(pid) + "/stat").c_str());
+  std::string statPath = "/proc/";
+  statPath += std::to_string(pid);
+  statPath += "/stat";
+  std::string stat = ReadSmallFile(statPath.c_str());
   std::size_t at = stat.rfind(')');
   if (at == std::string::npos) return {};
   // Fields after the command: state is field 3, the start time field 22.
@@ -133,7 +136,16 @@ std::string ProcessStart(long pid) {
 
 // ".VLT-<host>-<boot>-": the start of this machine's names since its boot.
 std::string MachineTag(const char* prefix) {
-  return "." + std::string(prefix) + "-" + Hex8(ComputerName()) + "-" + BootTag() + "-";
+  // Appended piece by piece: GCC 12 misreads "." + std::string(...) as an
+  // overlapping copy (-Wrestrict).
+  std::string tag = ".";
+  tag += prefix;
+  tag += '-';
+  tag += Hex8(ComputerName());
+  tag += '-';
+  tag += BootTag();
+  tag += '-';
+  return tag;
 }
 
 // The start of the names of this process's named temporary files.
@@ -272,7 +284,8 @@ std::string CreateTempFile(const std::string& folder, const char* prefix) {
   if (UnnamedFilesPossible()) {
     int fd = ::open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
     if (fd >= 0) {
-      std::string path = "/proc/self/fd/" + std::to_string(fd);
+      std::string path = "/proc/self/fd/";
+      path += std::to_string(fd);
       std::lock_guard<std::mutex> lock(gUnnamedMutex);
       UnnamedFiles()[path] = fd;
       return path;
