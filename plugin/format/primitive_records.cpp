@@ -52,7 +52,10 @@ std::string TVELTAsciiFile::PointText(kivo::Coord x, kivo::Coord y) const {
   return out;
 }
 
-void TVELTAsciiFile::WritePoint(kivo::Coord x, kivo::Coord y) { Write(" " + PointText(x, y)); }
+void TVELTAsciiFile::WritePoint(kivo::Coord x, kivo::Coord y) {
+  Write(" ");
+  Write(PointText(x, y));
+}
 
 void TVELTAsciiFile::WriteArc(kivo::Coord x, kivo::Coord y, kivo::Coord radius, kivo::Coord width, double startAngle,
                               double endAngle, std::string_view prefix) {

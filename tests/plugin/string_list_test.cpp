@@ -112,7 +112,11 @@ TEST(StringListTest, ClearEmptiesListAndIndex) {
 TEST(StringListTest, IndexStaysRightWhileSortedListGrows) {
   // Inserting before existing entries shifts them; lookups must follow.
   TStringList list(TListOrder::Sorted, TListCase::Sensitive);
-  for (int i = 999; i >= 0; --i) list.Add("N" + std::to_string(i));
+  for (int i = 999; i >= 0; --i) {
+    std::string name = "N";
+    name += std::to_string(i);
+    list.Add(name);
+  }
   ASSERT_EQ(list.Count(), 1000u);
   for (std::size_t i = 0; i < list.Count(); ++i) {
     ASSERT_EQ(list.IndexOf(list.Strings(i)), static_cast<std::ptrdiff_t>(i));
