@@ -1,5 +1,7 @@
 #include "writer/ascii_file.h"
 
+#include <cerrno>
+
 #include "host/host_binding.h"
 #include "host/host_text.h"
 #include "log/export_log.h"
@@ -48,7 +50,10 @@ bool TVELTAsciiFile::OpenOutput() {
 
 void TVELTAsciiFile::Write(std::string_view text) {
   if (!outFile_ || writeFailed_) return;
-  if (std::fwrite(text.data(), 1, text.size(), outFile_) != text.size()) writeFailed_ = true;
+  if (std::fwrite(text.data(), 1, text.size(), outFile_) != text.size()) {
+    writeFailed_ = true;
+    writeError_ = errno;
+  }
 }
 
 void TVELTAsciiFile::WriteHeader() {
@@ -82,11 +87,16 @@ void TVELTAsciiFile::Close() {
     bool ok = std::fflush(outFile_) == 0 && std::ferror(outFile_) == 0;
     ok = std::fclose(outFile_) == 0 && ok;
     outFile_ = nullptr;
-    if (!ok) writeFailed_ = true;
+    if (!ok && !writeFailed_) {
+      writeFailed_ = true;
+      writeError_ = errno;
+    }
   }
   if (tempFileName_.empty()) return;
   if (writeFailed_) {
-    if (ExportLog) ExportLog->AddError("Unable to write the Velt ASCII file [" + targetFileName_ + "]");
+    if (ExportLog)
+      ExportLog->AddError("Unable to write the Velt ASCII file [" + targetFileName_ +
+                          "]: " + (writeError_ ? platform::ErrorText(writeError_) : "write failed"));
     Discard();
     return;
   }

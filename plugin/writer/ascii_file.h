@@ -105,6 +105,7 @@ class TVELTAsciiFile {
   int fileUnits_ = 0;
   bool complete_ = false;
   bool writeFailed_ = false;
+  int writeError_ = 0;  // errno of the first failed write
 };
 
 }  // namespace morix

@@ -1,8 +1,10 @@
 // The command-line host end to end: the plug-in loaded at run time, the
 // bytes of what it writes, the trace, and the exit statuses.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -350,6 +352,44 @@ TEST_F(HostCliTest, AnExportKilledAtAnyMomentLeavesTheOldOrTheNewFileAndNoTempor
     EXPECT_TRUE(std::filesystem::is_empty(temp_.Path()));
   }
   EXPECT_GT(killed, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Sets the file-size limit of this process and the programs it starts, with
+// SIGXFSZ ignored, so a write past it fails as on a full file system.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    rlimit tight = saved_;
+    tight.rlim_cur = bytes;
+    std::signal(SIGXFSZ, SIG_IGN);
+    setrlimit(RLIMIT_FSIZE, &tight);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &saved_);
+    std::signal(SIGXFSZ, SIG_DFL);
+  }
+
+ private:
+  rlimit saved_{};
+};
+
+TEST_F(HostCliTest, AWriteThatFailsIsAFailedExportWithTheSystemsReason) {
+  testsupport::WriteFile(Out("full.sch"), "earlier");
+  ProcessResult r;
+  {
+    FileSizeLimit limit(280);  // the output (303 bytes) does not fit; its log does
+    r = Run({"-o", Out("full.sch"), kGolden + "/small-design.json"});
+  }
+  EXPECT_EQ(r.exitCode, 6);
+  EXPECT_EQ(ReadFile(Out("full.sch")), "earlier");
+  EXPECT_NE(ReadFile(Out("full.log")).find("Unable to write the Velt ASCII file [" + Out("full.sch") + "]: File too large"),
+            std::string::npos);
+  EXPECT_TRUE(std::filesystem::is_empty(temp_.Path()));
 }
 
 }  // namespace

@@ -185,7 +185,8 @@ TEST_F(ExportEntryTest, AFailedWriteNeverReplacesTheTarget) {
   std::signal(SIGXFSZ, SIG_DFL);
   EXPECT_EQ(ReadFile(Output("design.sch")), "old");
   const std::string log = ReadFile(Output("design.log"));
-  EXPECT_NE(log.find("      Error :       Unable to write the Velt ASCII file [" + Output("design.sch") + "]\r\n"),
+  EXPECT_NE(log.find("      Error :       Unable to write the Velt ASCII file [" + Output("design.sch") +
+                     "]: File too large\r\n"),
             std::string::npos)
       << log;
   ASSERT_EQ(display_.boxes.size(), 1u);
