@@ -121,7 +121,6 @@ void TExportLog::FinishLog() {
     // Never opened: nothing to put in place, and the earlier log is not this
     // run's.
     Fail("the log was never started");
-    fileName_ = platform::ChangeFileExt(fileName_, ".log");
   } else {
     bool placed = false;
     if (failure_.empty()) {

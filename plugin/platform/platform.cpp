@@ -193,10 +193,13 @@ std::string CopyInto(const std::string& source, const std::string& folder) {
     }
     ok = WriteAll(out, buffer, static_cast<std::size_t>(n));
   }
+  if (ok) ok = ::fsync(out) == 0;
   int saved = errno;
-  if (ok) ok = ::fsync(out) == 0, saved = errno;
   if (in >= 0) ::close(in);
-  if (out >= 0 && ::close(out) != 0 && ok) ok = false, saved = errno;
+  if (out >= 0 && ::close(out) != 0 && ok) {
+    ok = false;
+    saved = errno;
+  }
   if (!ok) {
     DeleteFile(copy);
     errno = saved;

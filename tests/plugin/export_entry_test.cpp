@@ -82,6 +82,49 @@ INSTANTIATE_TEST_SUITE_P(Cases, NothingIsDoneTest,
                                            NothingCase{"FileName=OUT"}, NothingCase{"FileName=OUT|FileType=PCB"},
                                            NothingCase{"FileName=OUT|FileType="}, NothingCase{""}));
 
+// Outputs the entry refuses before anything is written: one error box with the
+// path and the reason, and every file as it was.
+struct RefusalCase {
+  const char* output;
+  const char* box;  // "@OUT@" is the outputs folder
+};
+class RefusalTest : public ExportEntryTest, public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(RefusalTest, OneErrorBoxAndNoFileTouched) {
+  WriteFile(Output("x.log"), "earlier x.log");
+  WriteFile(Output("link.log"), "earlier link.log");
+  std::filesystem::create_symlink("link.log", Output("link.sch"));
+  std::filesystem::create_directory(Output("dir.sch"));
+  WriteFile(Output("ro.sch"), "earlier ro.sch");
+  WriteFile(Output("ro.log"), "earlier ro.log");
+  std::filesystem::permissions(Output("ro.log"), std::filesystem::perms(0444));
+  const std::vector<std::string> before = Outputs().Entries();
+  for (const char* type : {"SCH", "LIA"}) {
+    display_ = {};
+    EXPECT_EQ(Morix16Saver(Params(type, Output(GetParam().output)).c_str()), 0);
+    std::string box = std::string("error|Error|") + GetParam().box;
+    for (std::size_t at; (at = box.find("@OUT@")) != std::string::npos;) box.replace(at, 5, Outputs().Path().string());
+    EXPECT_EQ(display_.boxes, std::vector<std::string>{box});
+    EXPECT_TRUE(display_.cursors.empty());
+  }
+  EXPECT_EQ(Outputs().Entries(), before);
+  EXPECT_EQ(ReadFile(Output("x.log")), "earlier x.log");
+  EXPECT_EQ(ReadFile(Output("link.log")), "earlier link.log");
+  EXPECT_EQ(ReadFile(Output("ro.log")), "earlier ro.log");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RefusalTest,
+    ::testing::Values(RefusalCase{"x.log",
+                                  "Cannot export to [@OUT@/x.log]: its export log [@OUT@/x.log] would take its place. "
+                                  "Choose an output name without the extension .log."},
+                      RefusalCase{"link.sch",
+                                  "Cannot export to [@OUT@/link.sch]: its export log [@OUT@/link.log] would take its "
+                                  "place. Choose an output name without the extension .log."},
+                      RefusalCase{"dir.sch", "Cannot write [@OUT@/dir.sch]: Is a directory"},
+                      RefusalCase{"missing/a.sch", "Cannot write [@OUT@/missing/a.sch]: No such file or directory"},
+                      RefusalCase{"ro.sch", "Cannot write [@OUT@/ro.log]: Read-only file"}));
+
 TEST_F(ExportEntryTest, NullParametersAndNoClient) {
   EXPECT_EQ(Morix16Saver(nullptr), 0);
   EXPECT_TRUE(display_.cursors.empty());

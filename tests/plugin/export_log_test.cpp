@@ -150,6 +150,57 @@ INSTANTIATE_TEST_SUITE_P(Cases, LostLogTest,
                          ::testing::Values(LostLogCase{"a write fails", false, 16, "File too large"},
                                            LostLogCase{"the earlier log is read-only", true, 0, "Read-only file"}));
 
+// The host holds the log open, and telling it of the update fails: before
+// the move the earlier log stays; after it the log in place says so.  Either
+// way the summary is an error and the exception goes on to the host.
+struct UpdateFaultCase {
+  const char* operation;
+  int call;  // after GetDocumentByPath (1) and BeginFileUpdate (2)
+  const char* log;
+  const char* summary;
+};
+class LogUpdateFaultTest : public ExportLogTest, public ::testing::WithParamInterface<UpdateFaultCase> {};
+
+TEST_P(LogUpdateFaultTest, TheLogAndTheSummaryTellTheFault) {
+  auto design = BasicDesign();
+  auto doc = std::make_unique<refhost::HostDocument>();
+  doc->path = refhost::Widen(Output("design.log"));
+  doc->kind = L"TEXT";
+  doc->open = true;
+  design->documents.push_back(std::move(doc));
+  Install(std::move(design));
+  testsupport::WriteFile(Output("design.log"), "old log\r\n");
+  refhost::FaultPlan plan;
+  plan.operation = GetParam().operation;
+  refhost::Runtime::Get().SetFaultPlan(plan);
+  morix::TExportLog log;
+  log.SetLogFileName(Output("design.sch"));
+  log.OpenLog();
+  EXPECT_THROW(log.FinishLog(), kivo::EHostError);
+  const std::string fault = std::string("Export stopped by an error [Host operation ") + GetParam().operation +
+                            " failed (injected fault at call " + std::to_string(GetParam().call) + ")]";
+  std::string expected = GetParam().log;
+  if (expected.find("@FAULT@") != std::string::npos) expected.replace(expected.find("@FAULT@"), 7, fault);
+  EXPECT_EQ(ReadFile(Output("design.log")), expected);
+  ASSERT_EQ(display_.boxes.size(), 1u);
+  std::string summary = GetParam().summary;
+  summary.replace(summary.find("@LOG@"), 5, Output("design.log"));
+  if (summary.find("@FAULT@") != std::string::npos) summary.replace(summary.find("@FAULT@"), 7, fault);
+  EXPECT_EQ(display_.boxes[0], summary);
+  EXPECT_EQ(Outputs().Entries(), std::vector<std::string>{"design.log"});
+  EXPECT_TRUE(TempEntries().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LogUpdateFaultTest,
+    ::testing::Values(
+        UpdateFaultCase{"IServerDocument.BeginFileUpdate", 2, "old log\r\n",
+                        "error|Error|The export log could not be written.\r\nThe log @LOG@ could not be written "
+                        "(@FAULT@); any file there is not this export's log."},
+        UpdateFaultCase{"IServerDocument.EndFileUpdate", 3,
+                        "Velt Schematic ASCII File Export Log :\r\n      Error :       @FAULT@\r\nEndLog\r\n",
+                        "error|Error|There were Errors.\r\nCheck log @LOG@ for details!"}));
+
 TEST_F(ExportLogTest, FinishingALogThatWasNeverOpenedKeepsTheEarlierLog) {
   testsupport::WriteFile(Output("design.log"), "old log\r\n");
   morix::TExportLog log;
