@@ -132,12 +132,12 @@ void TExportLog::FinishLog() {
       } catch (...) {
         raised = std::current_exception();
         placed = platform::FileIdentity(finalFileName_) != before;
-        std::string message = "Export stopped by an error [" + ExceptionText(raised) + "]";
         if (placed) {
           // The log is in place but the host was not told: the log says so.
-          AppendAfterwards(message);
+          AppendAfterwards("The host raised an error after this log was put in place [" + ExceptionText(raised) +
+                           "]");
         } else {
-          Fail(message);
+          Fail(ExceptionText(raised));
         }
       }
     }

@@ -177,8 +177,8 @@ TEST_P(LogUpdateFaultTest, TheLogAndTheSummaryTellTheFault) {
   log.SetLogFileName(Output("design.sch"));
   log.OpenLog();
   EXPECT_THROW(log.FinishLog(), kivo::EHostError);
-  const std::string fault = std::string("Export stopped by an error [Host operation ") + GetParam().operation +
-                            " failed (injected fault at call " + std::to_string(GetParam().call) + ")]";
+  const std::string fault = std::string("Host operation ") + GetParam().operation + " failed (injected fault at call " +
+                            std::to_string(GetParam().call) + ")";
   std::string expected = GetParam().log;
   if (expected.find("@FAULT@") != std::string::npos) expected.replace(expected.find("@FAULT@"), 7, fault);
   EXPECT_EQ(ReadFile(Output("design.log")), expected);
@@ -198,7 +198,8 @@ INSTANTIATE_TEST_SUITE_P(
                         "error|Error|The export log could not be written.\r\nThe log @LOG@ could not be written "
                         "(@FAULT@); any file there is not this export's log."},
         UpdateFaultCase{"IServerDocument.EndFileUpdate", 3,
-                        "Velt Schematic ASCII File Export Log :\r\n      Error :       @FAULT@\r\nEndLog\r\n",
+                        "Velt Schematic ASCII File Export Log :\r\n      Error :       The host raised an error "
+                        "after this log was put in place [@FAULT@]\r\nEndLog\r\n",
                         "error|Error|There were Errors.\r\nCheck log @LOG@ for details!"}));
 
 TEST_F(ExportLogTest, FinishingALogThatWasNeverOpenedKeepsTheEarlierLog) {
