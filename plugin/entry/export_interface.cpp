@@ -227,8 +227,12 @@ extern "C" std::int32_t Morix16Saver(const char* Params) {
     return 0;
   }
   // Temporary files of earlier runs that were killed before they could
-  // remove them.
-  platform::RemoveStaleTempFiles(platform::ExtractFilePath(platform::ResolveLinks(fileName)));
+  // remove them, where this run's output and log land.
+  const std::string outputFolder = platform::ExtractFilePath(platform::ResolveLinks(fileName));
+  const std::string logFolder =
+      platform::ExtractFilePath(platform::ResolveLinks(platform::ChangeFileExt(fileName, ".log")));
+  platform::RemoveStaleTempFiles(outputFolder);
+  if (logFolder != outputFolder) platform::RemoveStaleTempFiles(logFolder);
 
   const char savedSeparator = platform::DecimalSeparator();
   platform::SetDecimalSeparator('.');

@@ -121,16 +121,21 @@ class ReplacedFileTest : public morixtest::PluginTest {
   }
 };
 
-// The replaced file's permissions survive, whether the new file comes from
-// beside the target or from the temporary folder on another file system.
+// The replaced file's permissions survive, whether the new file is an unnamed
+// one beside the target, a named one beside it (file systems without unnamed
+// files) or one in the temporary folder on another file system.
 TEST_F(ReplacedFileTest, TheNewFileKeepsThePermissionsOfTheOldOne) {
+  enum Source { kBeside, kNamedBeside, kTemporaryFolder };
   for (mode_t mode : {0600, 0640, 0755}) {
-    for (bool beside : {true, false}) {
-      SCOPED_TRACE(std::to_string(mode) + (beside ? " beside" : " from the temporary folder"));
+    for (Source from : {kBeside, kNamedBeside, kTemporaryFolder}) {
+      SCOPED_TRACE(std::to_string(mode) + " from source kind " + std::to_string(from));
       testsupport::WriteFile(Output("a.sch"), "old");
       ASSERT_EQ(::chmod(Output("a.sch").c_str(), mode), 0);
-      std::string source = beside ? Beside(Output("a.sch"), "new") : morix::platform::NewTempFile();
-      if (!beside) testsupport::WriteFile(source, "new");
+      std::string source =
+          from == kBeside        ? Beside(Output("a.sch"), "new")
+          : from == kNamedBeside ? morix::platform::CreateNamedTempFile(Outputs().Path().string(), "VLT")
+                                 : morix::platform::NewTempFile();
+      if (from != kBeside) testsupport::WriteFile(source, "new");
       EXPECT_TRUE(morix::ReplaceTargetFile(source, Output("a.sch")));
       EXPECT_EQ(testsupport::ReadFile(Output("a.sch")), "new");
       EXPECT_EQ(ModeOf(Output("a.sch")), mode);
