@@ -6,14 +6,14 @@
 #include <utility>
 #include <vector>
 
-#include "library/lib_file.h"
+#include "design/project_file.h"
 #include "host/exporter_status.h"
 #include "host/host_binding.h"
 #include "host/messages.h"
+#include "library/lib_file.h"
 #include "log/export_log.h"
 #include "platform/ascii.h"
 #include "platform/platform.h"
-#include "design/project_file.h"
 
 namespace morix {
 

@@ -7,9 +7,9 @@
 #include "host/host_binding.h"
 #include "host/host_text.h"
 #include "host/messages.h"
+#include "host/replace_target.h"
 #include "platform/ascii.h"
 #include "platform/platform.h"
-#include "host/replace_target.h"
 
 namespace morix {
 
@@ -134,8 +134,7 @@ void TExportLog::FinishLog() {
         placed = platform::FileIdentity(finalFileName_) != before;
         if (placed) {
           // The log is in place but the host was not told: the log says so.
-          AppendAfterwards("The host raised an error after this log was put in place [" + ExceptionText(raised) +
-                           "]");
+          AppendAfterwards("The host raised an error after this log was put in place [" + ExceptionText(raised) + "]");
         } else {
           Fail(ExceptionText(raised));
         }
@@ -189,7 +188,8 @@ void TExportLog::ShowSummary() {
   }
   std::string tail = "Check log " + fileName_ + " for details!";
   if (!failure_.empty()) {
-    tail = "The log " + fileName_ + " could not be written (" + failure_ + "); any file there is not this export's log.";
+    tail =
+        "The log " + fileName_ + " could not be written (" + failure_ + "); any file there is not this export's log.";
     if (!firstError_.empty()) tail += "\r\nFirst error: " + firstError_;
   }
   if (hasErrors_ && hasWarnings_) {

@@ -416,8 +416,8 @@ bool ReplaceFile(const std::string& source, const std::string& target, std::stri
 std::string FileIdentity(const std::string& path) {
   struct stat st;
   if (::stat(path.c_str(), &st) != 0) return {};
-  return std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino) + ":" + std::to_string(st.st_ctim.tv_sec) +
-         "." + std::to_string(st.st_ctim.tv_nsec) + ":" + std::to_string(st.st_size);
+  return std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino) + ":" + std::to_string(st.st_ctim.tv_sec) + "." +
+         std::to_string(st.st_ctim.tv_nsec) + ":" + std::to_string(st.st_size);
 }
 
 std::string ExtractFileName(const std::string& path) { return path.substr(NameStart(path)); }

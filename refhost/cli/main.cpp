@@ -189,28 +189,54 @@ std::string ParameterValue(const std::string& params, const std::string& name) {
 
 // Reads the options; a status when the program ends here.
 std::optional<int> ParseCommandLine(int argc, char** argv, Options& o) {
-  static const option kOptions[] = {
-      {"output", required_argument, nullptr, 'o'},  {"type", required_argument, nullptr, 't'},
-      {"project", required_argument, nullptr, 'p'}, {"params", required_argument, nullptr, 'P'},
-      {"library", required_argument, nullptr, 'l'}, {"plugin", required_argument, nullptr, 'L'},
-      {"trace", required_argument, nullptr, 'T'},   {"fault", required_argument, nullptr, 'F'},
-      {"help", no_argument, nullptr, 'h'},          {"version", no_argument, nullptr, 'V'},
-      {nullptr, 0, nullptr, 0}};
+  static const option kOptions[] = {{"output", required_argument, nullptr, 'o'},
+                                    {"type", required_argument, nullptr, 't'},
+                                    {"project", required_argument, nullptr, 'p'},
+                                    {"params", required_argument, nullptr, 'P'},
+                                    {"library", required_argument, nullptr, 'l'},
+                                    {"plugin", required_argument, nullptr, 'L'},
+                                    {"trace", required_argument, nullptr, 'T'},
+                                    {"fault", required_argument, nullptr, 'F'},
+                                    {"help", no_argument, nullptr, 'h'},
+                                    {"version", no_argument, nullptr, 'V'},
+                                    {nullptr, 0, nullptr, 0}};
   opterr = 0;
   for (int c; (c = getopt_long(argc, argv, ":o:t:p:l:h", kOptions, nullptr)) != -1;) {
     switch (c) {
-      case 'o': o.output = optarg, o.haveOutput = true; break;
-      case 't': o.type = optarg, o.haveType = true; break;
-      case 'p': o.project = optarg, o.haveProject = true; break;
-      case 'P': o.params = optarg, o.haveParams = true; break;
-      case 'l': o.library = optarg, o.haveLibrary = true; break;
-      case 'L': o.plugin = optarg; break;
-      case 'T': o.traceFile = optarg; break;
-      case 'F': o.fault = optarg; break;
-      case 'h': o.help = true; break;
-      case 'V': o.version = true; break;
-      case ':': return Usage(std::string("option '") + argv[optind - 1] + "' needs a value");
-      default: return Usage(std::string("unknown option '") + argv[optind - 1] + "'");
+      case 'o':
+        o.output = optarg, o.haveOutput = true;
+        break;
+      case 't':
+        o.type = optarg, o.haveType = true;
+        break;
+      case 'p':
+        o.project = optarg, o.haveProject = true;
+        break;
+      case 'P':
+        o.params = optarg, o.haveParams = true;
+        break;
+      case 'l':
+        o.library = optarg, o.haveLibrary = true;
+        break;
+      case 'L':
+        o.plugin = optarg;
+        break;
+      case 'T':
+        o.traceFile = optarg;
+        break;
+      case 'F':
+        o.fault = optarg;
+        break;
+      case 'h':
+        o.help = true;
+        break;
+      case 'V':
+        o.version = true;
+        break;
+      case ':':
+        return Usage(std::string("option '") + argv[optind - 1] + "' needs a value");
+      default:
+        return Usage(std::string("unknown option '") + argv[optind - 1] + "'");
     }
   }
   if (o.plugin.empty()) o.plugin = ProgramFolder() + kDefaultPlugin;

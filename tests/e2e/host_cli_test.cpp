@@ -167,7 +167,8 @@ INSTANTIATE_TEST_SUITE_P(
                  2,
                  "--params replaces --output, --type and --project"},
         ExitCase{{"-o", "@OUT@/a.sch", "-l", "C:/Demo/parts.schlib", "@DESIGN@"}, 2, "--library needs --type LIA"},
-        ExitCase{{"-o", "@OUT@/design.json", "@OUT@/design.json"}, 2, "the output @OUT@/design.json is the design file"},
+        ExitCase{
+            {"-o", "@OUT@/design.json", "@OUT@/design.json"}, 2, "the output @OUT@/design.json is the design file"},
         ExitCase{{"-o", "@OUT@/./design.json", "@OUT@/design.json"}, 2, "is the design file"},
         ExitCase{{"-o", "@OUT@/d.sch", "@OUT@/d.log"}, 2, "the export log @OUT@/d.log would overwrite the design file"},
         ExitCase{{"-o", "@OUT@/b.sch", "--trace", "@OUT@/design.json", "@OUT@/design.json"},
@@ -387,8 +388,9 @@ TEST_F(HostCliTest, AWriteThatFailsIsAFailedExportWithTheSystemsReason) {
   }
   EXPECT_EQ(r.exitCode, 6);
   EXPECT_EQ(ReadFile(Out("full.sch")), "earlier");
-  EXPECT_NE(ReadFile(Out("full.log")).find("Unable to write the Velt ASCII file [" + Out("full.sch") + "]: File too large"),
-            std::string::npos);
+  EXPECT_NE(
+      ReadFile(Out("full.log")).find("Unable to write the Velt ASCII file [" + Out("full.sch") + "]: File too large"),
+      std::string::npos);
   EXPECT_TRUE(std::filesystem::is_empty(temp_.Path()));
 }
 

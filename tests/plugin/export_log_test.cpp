@@ -1,7 +1,6 @@
 #include "log/export_log.h"
 
 #include <gtest/gtest.h>
-
 #include <sys/resource.h>
 #include <sys/stat.h>
 

@@ -131,10 +131,10 @@ TEST_F(ReplacedFileTest, TheNewFileKeepsThePermissionsOfTheOldOne) {
       SCOPED_TRACE(std::to_string(mode) + " from source kind " + std::to_string(from));
       testsupport::WriteFile(Output("a.sch"), "old");
       ASSERT_EQ(::chmod(Output("a.sch").c_str(), mode), 0);
-      std::string source =
-          from == kBeside        ? Beside(Output("a.sch"), "new")
-          : from == kNamedBeside ? morix::platform::CreateNamedTempFile(Outputs().Path().string(), "VLT")
-                                 : morix::platform::NewTempFile();
+      std::string source = from == kBeside ? Beside(Output("a.sch"), "new")
+                           : from == kNamedBeside
+                               ? morix::platform::CreateNamedTempFile(Outputs().Path().string(), "VLT")
+                               : morix::platform::NewTempFile();
       if (from != kBeside) testsupport::WriteFile(source, "new");
       EXPECT_TRUE(morix::ReplaceTargetFile(source, Output("a.sch")));
       EXPECT_EQ(testsupport::ReadFile(Output("a.sch")), "new");
