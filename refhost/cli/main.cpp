@@ -274,16 +274,30 @@ std::optional<int> ParseFault(const Options& o, refhost::FaultPlan& plan) {
   return std::nullopt;
 }
 
-// No file this run writes may be the design, and none may be another.
+// No file this run writes may be one it reads or runs, and none may be
+// another it writes.  An output that is its own log is the plug-in's to
+// refuse, as any host may ask for one.
+struct NamedPath {
+  std::string what, path;
+};
+
+std::optional<int> Clash(const NamedPath& written, const std::vector<NamedPath>& others) {
+  for (const NamedPath& other : others)
+    if (SameFile(written.path, other.path))
+      return Usage(written.what + " " + written.path + " would overwrite " + other.what + " " + other.path);
+  return std::nullopt;
+}
+
 std::optional<int> CheckPaths(const Options& o) {
-  if (o.output.empty()) return std::nullopt;
-  const std::string log = LogPathOf(o.output);
-  if (SameFile(o.output, o.design)) return Usage("the output " + o.output + " is the design file");
-  if (SameFile(log, o.design)) return Usage("the export log " + log + " would overwrite the design file " + o.design);
-  if (!o.traceFile.empty() && o.traceFile != "-") {
-    for (const std::string& other : {o.design, o.output, log, o.plugin})
-      if (SameFile(o.traceFile, other)) return Usage("the trace file " + o.traceFile + " would overwrite " + other);
-  }
+  const NamedPath output{"the output", o.output};
+  const NamedPath log{"the export log", o.output.empty() ? std::string() : LogPathOf(o.output)};
+  std::vector<NamedPath> kept{
+      {"the design file", o.design}, {"the plug-in", o.plugin}, {"kivo-host itself", ProgramFolder() + "kivo-host"}};
+  if (auto status = Clash(output, kept)) return status;
+  if (auto status = Clash(log, kept)) return status;
+  kept.insert(kept.end(), {output, log});
+  if (o.traceFile != "-")
+    if (auto status = Clash({"the trace file", o.traceFile}, kept)) return status;
   return std::nullopt;
 }
 

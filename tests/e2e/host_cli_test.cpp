@@ -167,13 +167,20 @@ INSTANTIATE_TEST_SUITE_P(
                  2,
                  "--params replaces --output, --type and --project"},
         ExitCase{{"-o", "@OUT@/a.sch", "-l", "C:/Demo/parts.schlib", "@DESIGN@"}, 2, "--library needs --type LIA"},
-        ExitCase{
-            {"-o", "@OUT@/design.json", "@OUT@/design.json"}, 2, "the output @OUT@/design.json is the design file"},
-        ExitCase{{"-o", "@OUT@/./design.json", "@OUT@/design.json"}, 2, "is the design file"},
+        ExitCase{{"-o", "@OUT@/design.json", "@OUT@/design.json"},
+                 2,
+                 "the output @OUT@/design.json would overwrite the design file @OUT@/design.json"},
+        ExitCase{{"-o", "@OUT@/./design.json", "@OUT@/design.json"}, 2, "would overwrite the design file"},
         ExitCase{{"-o", "@OUT@/d.sch", "@OUT@/d.log"}, 2, "the export log @OUT@/d.log would overwrite the design file"},
         ExitCase{{"-o", "@OUT@/b.sch", "--trace", "@OUT@/design.json", "@OUT@/design.json"},
                  2,
-                 "the trace file @OUT@/design.json would overwrite @OUT@/design.json"},
+                 "the trace file @OUT@/design.json would overwrite the design file @OUT@/design.json"},
+        ExitCase{{"-o", "@OUT@/b.sch", "--trace", "@OUT@/b.log", "@DESIGN@"},
+                 2,
+                 "the trace file @OUT@/b.log would overwrite the export log @OUT@/b.log"},
+        ExitCase{{"-o", "@OUT@/p.so", "--plugin", "@OUT@/p.so", "@DESIGN@"},
+                 2,
+                 "the output @OUT@/p.so would overwrite the plug-in @OUT@/p.so"},
         ExitCase{{"-o", "@OUT@/a.sch", "@OUT@/broken.json"}, 3, "@OUT@/broken.json:3:13: syntax error"},
         ExitCase{{"-o", "@OUT@/a.sch", "@OUT@/wrong.json"}, 3, "$.documents[0].kind: expected"},
         ExitCase{{"-o", "@OUT@/a.sch", "@OUT@/missing.json"}, 3, "missing.json"},
@@ -335,11 +342,11 @@ TEST_F(HostCliTest, AnExportKilledAtAnyMomentLeavesTheOldOrTheNewFileAndNoTempor
 
   std::mt19937 random(20240601);
   // Mostly late in the run, where the export writes and replaces its files.
-  std::uniform_int_distribution<long> moment(whole / 3, whole + whole / 20);
+  std::uniform_int_distribution<long> moment(whole / 2, whole + whole / 20);
   std::vector<std::string> fullArgs = args;
   fullArgs.insert(fullArgs.begin(), kHost);
   int killed = 0;
-  for (int i = 0; i < 12; ++i) {
+  for (int i = 0; i < 16; ++i) {
     testsupport::WriteFile(Out("large.sch"), "old output");
     testsupport::WriteFile(Out("large.log"), "old log");
     const long at = moment(random);
