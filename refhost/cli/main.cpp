@@ -204,19 +204,24 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& o) {
   for (int c; (c = getopt_long(argc, argv, ":o:t:p:l:h", kOptions, nullptr)) != -1;) {
     switch (c) {
       case 'o':
-        o.output = optarg, o.haveOutput = true;
+        o.output = optarg;
+        o.haveOutput = true;
         break;
       case 't':
-        o.type = optarg, o.haveType = true;
+        o.type = optarg;
+        o.haveType = true;
         break;
       case 'p':
-        o.project = optarg, o.haveProject = true;
+        o.project = optarg;
+        o.haveProject = true;
         break;
       case 'P':
-        o.params = optarg, o.haveParams = true;
+        o.params = optarg;
+        o.haveParams = true;
         break;
       case 'l':
-        o.library = optarg, o.haveLibrary = true;
+        o.library = optarg;
+        o.haveLibrary = true;
         break;
       case 'L':
         o.plugin = optarg;
