@@ -8,4 +8,8 @@ TVELTAsciiSchProjectFile::TVELTAsciiSchProjectFile(const kivo::Ref<kivo::IProjec
 
 void TVELTAsciiSchProjectFile::WriteBody() { TVELTAsciiSchFile::WriteBody(); }
 
+void TVELTAsciiSchProjectFile::WriteDesignSymbolDefs() { TVELTAsciiSchFile::WriteLibrarySymbolDefs(); }
+
+void TVELTAsciiSchProjectFile::WriteDesignCompDefs() { TVELTAsciiSchFile::WriteLibraryCompDefs(); }
+
 }  // namespace morix

@@ -13,6 +13,9 @@ class TVELTAsciiSchProjectFile : public TVELTAsciiSchFile {
   void WriteBody() override;
 
  protected:
+  void WriteDesignSymbolDefs() override;
+  void WriteDesignCompDefs() override;
+
   kivo::Ref<kivo::IProject> Project;
 };
 

@@ -42,10 +42,33 @@ std::string EscapeQuoted(const std::string& text) {
   return result;
 }
 
-std::string QuoteSafe(const std::string& value) {
-  const bool safe = value.find('"') == std::string::npos && value.find("\\\\") == std::string::npos &&
-                    (value.empty() || value.back() != '\\');
-  return safe ? value : EscapeQuoted(value);
+namespace {
+// Whether a text placed between quotes as it is reads back as itself.
+bool ReadsBackVerbatim(std::string_view text) {
+  return text.find('"') == std::string_view::npos && text.find("\\\\") == std::string_view::npos &&
+         (text.empty() || text.back() != '\\');
+}
+}  // namespace
+
+std::string QuotedBody(std::string_view text, TQuoting quoting) {
+  switch (quoting) {
+    case TQuoting::Escaped:
+      return EscapeQuoted(std::string(text));
+    case TQuoting::Verbatim:
+      return ReadsBackVerbatim(text) ? std::string(text) : EscapeQuoted(std::string(text));
+    case TQuoting::PreEscaped:
+      break;
+  }
+  return std::string(text);
+}
+
+std::string Quoted(std::string_view text, TQuoting quoting) {
+  std::string out;
+  out.reserve(text.size() + 2);
+  out += '"';
+  out += QuotedBody(text, quoting);
+  out += '"';
+  return out;
 }
 
 std::string ShortenName(const std::string& name, std::size_t maxLen) {

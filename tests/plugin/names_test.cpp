@@ -24,7 +24,7 @@ TEST(EscapeQuotedTest, EscapesQuotesAndBackslashesOnly) {
   for (const TextCase& c : cases) EXPECT_EQ(EscapeQuoted(c.input), c.expected) << c.input;
 }
 
-TEST(QuoteSafeTest, EscapesOnlyWhatWouldNotReadBack) {
+TEST(QuotedTest, VerbatimEscapesOnlyWhatWouldNotReadBack) {
   const TextCase cases[] = {
       {"", ""},
       {"R1", "R1"},
@@ -35,7 +35,11 @@ TEST(QuoteSafeTest, EscapesOnlyWhatWouldNotReadBack) {
       {"ends\\", "ends\\\\"},
       {"A\\\"", "A\\\\\\\""},
   };
-  for (const TextCase& c : cases) EXPECT_EQ(QuoteSafe(c.input), c.expected) << c.input;
+  for (const TextCase& c : cases) {
+    EXPECT_EQ(morix::Quoted(c.input, morix::TQuoting::Verbatim), "\"" + c.expected + "\"") << c.input;
+    EXPECT_EQ(morix::Quoted(c.input, morix::TQuoting::PreEscaped), "\"" + c.input + "\"") << c.input;
+    EXPECT_EQ(morix::Quoted(c.input, morix::TQuoting::Escaped), "\"" + morix::EscapeQuoted(c.input) + "\"");
+  }
 }
 
 TEST(ShortenNameTest, CutsWithCheckValue) {
