@@ -104,11 +104,13 @@ std::string FilterName(const std::string& text) {
 
 void ReplaceAll(std::string& text, const std::string& oldText, const std::string& newText) {
   if (oldText.empty()) return;
-  // When newText contains oldText every replacement leaves an occurrence
-  // behind and, once text grows, the count never catches up with its length;
-  // such a run is bounded by the length text had on entry instead. Every
-  // other run ends exactly as the current-length bound alone would end it.
-  const bool selfFeeding = newText.find(oldText) != std::string::npos;
+  // A replacement that is not longer than what it replaces never lets the
+  // text grow, so the count passes the text's length and the loop ends.  A
+  // longer one grows the text by at least one character per replacement and
+  // may keep forming new occurrences across its edges ("aab", "ab" ->
+  // "bbaa"), so the count could never catch up; such a run also stops once
+  // the count exceeds the length the text had on entry.
+  const bool grows = newText.size() > oldText.size();
   const std::size_t initialLength = text.size();
   std::size_t count = 0;
   for (;;) {
@@ -116,7 +118,7 @@ void ReplaceAll(std::string& text, const std::string& oldText, const std::string
     if (pos == std::string::npos) return;
     text.replace(pos, oldText.size(), newText);
     ++count;
-    if (count > text.size() || (selfFeeding && count > initialLength)) return;
+    if (count > text.size() || (grows && count > initialLength)) return;
   }
 }
 

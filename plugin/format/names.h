@@ -44,7 +44,9 @@ std::string FilterName(const std::string& text);
 
 // Replaces the first occurrence of oldText, again and again, searching from
 // the start each time, until none is left or the number of replacements
-// exceeds the current length of text. An empty oldText replaces nothing.
+// exceeds the current length of text; a replacement longer than what it
+// replaces also stops once the count exceeds the length text had on entry, so
+// every call ends. An empty oldText replaces nothing.
 void ReplaceAll(std::string& text, const std::string& oldText, const std::string& newText);
 
 // A net name reduced to letters, digits and '_': trimmed, a leading '+' or '-'
