@@ -5,6 +5,7 @@
 // definitions passes) work on it together with the schematic writer's state.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "format/string_list.h"
@@ -37,6 +38,10 @@ struct TDesignState {
   // "FIRST_SHEET.SCH".  Filled with SheetDocuments; every per-sheet pass
   // walks exactly these, in this order.
   std::vector<kivo::Ref<kivo::ISch_Document>> ExportedSheets;
+  // The wiring of the flattened design sorted by sheet, built by the first
+  // sheet that needs it, so that each sheet visits only its own wires and
+  // ports (see design/wiring.cpp).
+  std::shared_ptr<struct TSheetWiringIndex> WiringIndex;
 };
 
 }  // namespace morix

@@ -1,0 +1,7 @@
+#include "design/netlist.h"
+
+namespace morix {
+
+void WriteNetlist(TSchWriterState&, TDesignState&) {}
+
+}  // namespace morix
