@@ -29,9 +29,10 @@ std::string UpperCase(std::string text) {
   return text;
 }
 
-// a - b with the host's 32-bit wrap-around, never undefined.
+// a - b held to the coordinate range.
 kivo::Coord Offset(kivo::Coord a, kivo::Coord b) {
-  return static_cast<kivo::Coord>(static_cast<std::uint32_t>(a) - static_cast<std::uint32_t>(b));
+  const std::int64_t d = std::int64_t{a} - b;
+  return static_cast<kivo::Coord>(std::clamp<std::int64_t>(d, INT32_MIN, INT32_MAX));
 }
 
 // An attribute name as the format takes it: escaped, cut to 20 characters,

@@ -1,5 +1,6 @@
 #include "sheet/placed_objects.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <unordered_map>
@@ -88,13 +89,12 @@ double Rotation(int orientation) {
   }
 }
 
-// a - b and a + b with the host's 32-bit wrap-around, never undefined.
-kivo::Coord Offset(kivo::Coord a, kivo::Coord b) {
-  return static_cast<kivo::Coord>(static_cast<std::uint32_t>(a) - static_cast<std::uint32_t>(b));
+// a - b and a + b held to the coordinate range.
+kivo::Coord Clamped(std::int64_t value) {
+  return static_cast<kivo::Coord>(std::clamp<std::int64_t>(value, INT32_MIN, INT32_MAX));
 }
-kivo::Coord Extend(kivo::Coord a, kivo::Coord b) {
-  return static_cast<kivo::Coord>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
-}
+kivo::Coord Offset(kivo::Coord a, kivo::Coord b) { return Clamped(std::int64_t{a} - b); }
+kivo::Coord Extend(kivo::Coord a, kivo::Coord b) { return Clamped(std::int64_t{a} + b); }
 
 // The component's parameter objects (its kind-25 children), in iterator
 // order.

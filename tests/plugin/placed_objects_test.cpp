@@ -221,7 +221,8 @@ TEST_F(PlacedObjectsTest, ASheetSymbolIsABoxWithTwoTexts) {
                                "justification": "center"}})",
               "",
               R"({"type": "sheetSymbol", "location": [0, 0], "xSize": 10, "ySize": 0,
-                  "fileName": {"text": "Lib1.SchLib"}})"));
+                  "fileName": {"text": "Lib1.SchLib"}},
+                 {"type": "sheetSymbol", "location": [214700, -214700], "xSize": 100, "ySize": 100})"));
   EXPECT_EQ(Convert(morix::ConvertSheetSymbol, OnSheet(kSheetA, kivo::eSheetSymbol)[0]),
             Lines({
                 "    (line (pt 1000 2000) (pt 1000 1700) (width 10) )",
@@ -247,6 +248,13 @@ TEST_F(PlacedObjectsTest, ASheetSymbolIsABoxWithTwoTexts) {
                            "      Warning :     SheetSymbol [0mil : 0mil]-[10mil : 0mil] exported as lines",
                            "      Warning :     SheetSymbol filename [Lib1.SchLib] exported as Text",
                        }));
+
+  // A box reaching beyond the coordinate range ends at its edge.
+  ClearText();
+  morix::ConvertSheetSymbol(state_, OnSheet(L"C:\\E\\C.SchDoc", kivo::eSheetSymbol)[1].get());
+  EXPECT_EQ(Text().substr(0, Text().find("\r\n")), "    (line (pt 214700 -214700) (pt 214700 -214748.365) (width 10) )");
+  EXPECT_NE(LogText().find("SheetSymbol [214700mil : -214700mil]-[214748.365mil : -214748.365mil] exported as lines"),
+            std::string::npos);
 }
 
 TEST_F(PlacedObjectsTest, SheetFileNames) {
