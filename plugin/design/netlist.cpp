@@ -93,7 +93,8 @@ void PutValueLine(TSchWriterState& w, std::string_view indent, std::string_view 
 // ---- Component instances -------------------------------------------------------
 
 void WriteNetlistComponent(TSchWriterState& w, kivo::IComponent& component) {
-  kivo::Ref<kivo::ISch_Component> placed = kivo::Query<kivo::ISch_Component>(ObjectFromHandle(component.GetSchHandle()));
+  kivo::Ref<kivo::ISch_Component> placed =
+      kivo::Query<kivo::ISch_Component>(ObjectFromHandle(component.GetSchHandle()));
   if (!placed) return;
   const kivo::TLocation location = placed->GetLocation();
 
@@ -147,8 +148,8 @@ void WriteSheetComponent(TSchWriterState& w, kivo::ISch_Component& component) {
   const kivo::TLocation location = component.GetLocation();
 
   kivo::Ref<kivo::ISch_Parameter> designator = component.GetDesignatorObject();
-  PutRecordLine(w, "  (compInst " +
-                       Quoted(designator ? FromHost(designator->GetText()) : std::string(), TQuoting::Verbatim));
+  PutRecordLine(
+      w, "  (compInst " + Quoted(designator ? FromHost(designator->GetText()) : std::string(), TQuoting::Verbatim));
   std::string reference = EscapeQuoted(FromHost(component.GetLibraryName()));
   ReplaceAll(reference, " ", "_");
   PutValueLine(w, "    ", "compRef", Quoted(UpperCase(reference), TQuoting::PreEscaped));
@@ -224,9 +225,8 @@ void WritePowerInstance(TSchWriterState& w, TDesignState& d, kivo::ISch_BasicCon
 }
 
 void WritePowerInstances(TSchWriterState& w, TDesignState& d, const kivo::Ref<kivo::ISch_Document>& sheet) {
-  ForEachObject(*sheet, Kinds({kivo::ePowerObject}), [&](const kivo::Ref<kivo::ISch_BasicContainer>& object) {
-    WritePowerInstance(w, d, *object, sheet);
-  });
+  ForEachObject(*sheet, Kinds({kivo::ePowerObject}),
+                [&](const kivo::Ref<kivo::ISch_BasicContainer>& object) { WritePowerInstance(w, d, *object, sheet); });
 }
 
 void WriteComponentInstances(TSchWriterState& w, TDesignState& d, kivo::IDocument* flattened) {

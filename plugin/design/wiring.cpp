@@ -73,8 +73,7 @@ class TOwnerPaths {
 // listed ports written.
 bool NetIsSkipped(bool flag1, bool flag2, bool flag3) { return !flag1 && flag2 && flag3; }
 
-void IndexNetWires(TSheetWiringIndex& index, std::size_t netIndex, kivo::INet& net, bool skipped,
-                   TOwnerPaths& paths) {
+void IndexNetWires(TSheetWiringIndex& index, std::size_t netIndex, kivo::INet& net, bool skipped, TOwnerPaths& paths) {
   const int count = net.GetWireCount();
   if (count <= 0 || skipped) return;
   // The wire objects already taken for this net, per sheet: one wire object
@@ -91,8 +90,7 @@ void IndexNetWires(TSheetWiringIndex& index, std::size_t netIndex, kivo::INet& n
   }
 }
 
-void IndexNetPorts(TSheetWiringIndex& index, std::size_t netIndex, kivo::INet& net, bool skipped,
-                   TOwnerPaths& paths) {
+void IndexNetPorts(TSheetWiringIndex& index, std::size_t netIndex, kivo::INet& net, bool skipped, TOwnerPaths& paths) {
   const int portCount = net.GetPortCount();
   for (int i = 0; i < portCount; ++i) {
     kivo::Ref<kivo::INetItem> item = net.GetPort(i);
@@ -141,8 +139,8 @@ const TSheetWiringIndex& WiringIndexOf(TDesignState& d, kivo::IDocument& flatten
 
 struct TLocationHash {
   std::size_t operator()(const kivo::TLocation& p) const {
-    const std::uint64_t key = (static_cast<std::uint64_t>(static_cast<std::uint32_t>(p.X)) << 32) |
-                              static_cast<std::uint32_t>(p.Y);
+    const std::uint64_t key =
+        (static_cast<std::uint64_t>(static_cast<std::uint32_t>(p.X)) << 32) | static_cast<std::uint32_t>(p.Y);
     return std::hash<std::uint64_t>{}(key);
   }
 };

@@ -240,8 +240,8 @@ void ConvertPowerObject(TSchWriterState& w, kivo::ISch_BasicContainer* object, k
   if (entry >= 0) {
     refDes = w.PowerObjectRegistry.Strings(static_cast<std::size_t>(entry));
     // Named as the power-port definitions name the symbol of this text.
-    symbolRef = w.PowerObjectRegistry.Objects(static_cast<std::size_t>(entry))->NetText.substr(0, kMaxPowerText) +
-                "_1_N";
+    symbolRef =
+        w.PowerObjectRegistry.Objects(static_cast<std::size_t>(entry))->NetText.substr(0, kMaxPowerText) + "_1_N";
   }
 
   std::string line = w.Out.Indentation();

@@ -75,14 +75,15 @@ TEST_F(PlacedObjectsTest, TheResistorExample) {
                   "designator": {"text": "R1", "location": [1000, 600]},
                   "parameters": [{"name": "Value", "text": "10k", "location": [1000, 500]}]})"));
   AddGateEq("RES", {{"1", "RES_1_N"}});
-  EXPECT_EQ(Convert(morix::ConvertComponent, OnSheet(kSheetA, kivo::eComponent)[0]),
-            Lines({
-                "    (symbol (symbolRef \"RES_1_N\") (refDesRef \"R1\") (partNum 1) (pt 1000 500) (rotation 90.0)",
-                "      (attr \"RefDes\" \"R1\" (pt 0 100) (isVisible true) (textStyleRef \"(PartStyle)\") "
-                "(constraintUnits string) )",
-                "      (attr \"Value\" \"10k\" (isVisible true) (textStyleRef \"(PartStyle)\") (constraintUnits string) )",
-                "    )",
-            }));
+  EXPECT_EQ(
+      Convert(morix::ConvertComponent, OnSheet(kSheetA, kivo::eComponent)[0]),
+      Lines({
+          "    (symbol (symbolRef \"RES_1_N\") (refDesRef \"R1\") (partNum 1) (pt 1000 500) (rotation 90.0)",
+          "      (attr \"RefDes\" \"R1\" (pt 0 100) (isVisible true) (textStyleRef \"(PartStyle)\") "
+          "(constraintUnits string) )",
+          "      (attr \"Value\" \"10k\" (isVisible true) (textStyleRef \"(PartStyle)\") (constraintUnits string) )",
+          "    )",
+      }));
   EXPECT_EQ(LogText(), "");
 }
 
@@ -182,19 +183,21 @@ TEST_F(PlacedObjectsTest, PowerPortsTakeTheirNameFromTheRegistry) {
   };
   EXPECT_EQ(convert(onA[0], sheetA.get()),
             "    (symbol (symbolRef \"VCC_1_N\") (refDesRef \"PVCC1\") (partNum 1) (pt 200 300) (rotation 90.0) )\r\n");
-  EXPECT_EQ(convert(onB[0], sheetB.get()),
-            "    (symbol (symbolRef \"VCC_1_N\") (refDesRef \"PVCC2\") (partNum 1) (pt 200 300) (rotation 180.0) )\r\n");
+  EXPECT_EQ(
+      convert(onB[0], sheetB.get()),
+      "    (symbol (symbolRef \"VCC_1_N\") (refDesRef \"PVCC2\") (partNum 1) (pt 200 300) (rotation 180.0) )\r\n");
   // Without a sheet the first entry of that place and text decides.
-  EXPECT_EQ(convert(onB[0], nullptr),
-            "    (symbol (symbolRef \"VCC_1_N\") (refDesRef \"PVCC1\") (partNum 1) (pt 200 300) (rotation 180.0) )\r\n");
+  EXPECT_EQ(
+      convert(onB[0], nullptr),
+      "    (symbol (symbolRef \"VCC_1_N\") (refDesRef \"PVCC1\") (partNum 1) (pt 200 300) (rotation 180.0) )\r\n");
   // Texts are compared exactly; an unregistered port stands for ground.
   EXPECT_EQ(convert(onA[2], sheetA.get()),
             "    (symbol (symbolRef \"GND_1_N\") (refDesRef \"GND\") (partNum 1) (pt 200 300) (rotation 270.0) )\r\n");
   EXPECT_EQ(convert(onA[1], sheetA.get()),
             "    (symbol (symbolRef \"GND_1_N\") (refDesRef \"GND\") (partNum 1) (pt 400 300) (rotation 0.0) )\r\n");
   // Entries added after a lookup are found too.
-  state_.PowerObjectRegistry.Add(
-      "PVDD1", std::make_unique<morix::TPowerObjectData>(400 * kivo::kUnitsPerMil, y, "VDD", sheetA));
+  state_.PowerObjectRegistry.Add("PVDD1",
+                                 std::make_unique<morix::TPowerObjectData>(400 * kivo::kUnitsPerMil, y, "VDD", sheetA));
   EXPECT_EQ(convert(onA[1], sheetA.get()),
             "    (symbol (symbolRef \"VDD_1_N\") (refDesRef \"PVDD1\") (partNum 1) (pt 400 300) (rotation 0.0) )\r\n");
 
@@ -252,7 +255,8 @@ TEST_F(PlacedObjectsTest, ASheetSymbolIsABoxWithTwoTexts) {
   // A box reaching beyond the coordinate range ends at its edge.
   ClearText();
   morix::ConvertSheetSymbol(state_, OnSheet(L"C:\\E\\C.SchDoc", kivo::eSheetSymbol)[1].get());
-  EXPECT_EQ(Text().substr(0, Text().find("\r\n")), "    (line (pt 214700 -214700) (pt 214700 -214748.365) (width 10) )");
+  EXPECT_EQ(Text().substr(0, Text().find("\r\n")),
+            "    (line (pt 214700 -214700) (pt 214700 -214748.365) (width 10) )");
   EXPECT_NE(LogText().find("SheetSymbol [214700mil : -214700mil]-[214748.365mil : -214748.365mil] exported as lines"),
             std::string::npos);
 }
@@ -264,9 +268,8 @@ TEST_F(PlacedObjectsTest, SheetFileNames) {
     const char* name;
     const char* resolved;
   } resolved[] = {
-      {"Sub.SchDoc", "Sub.SchDoc"},        {"sub.schdoc", "sub.schdoc"},
-      {"Lib1.SchLib", "Lib1_SchLib.SchDoc"}, {"Other.SchLib", "Other.SchLib"},
-      {"Sub", "Sub.SchDoc"},               {"x;Lib1.SchLib", "x;Lib1.SchLib"},
+      {"Sub.SchDoc", "Sub.SchDoc"},     {"sub.schdoc", "sub.schdoc"}, {"Lib1.SchLib", "Lib1_SchLib.SchDoc"},
+      {"Other.SchLib", "Other.SchLib"}, {"Sub", "Sub.SchDoc"},        {"x;Lib1.SchLib", "x;Lib1.SchLib"},
   };
   for (const auto& r : resolved) {
     EXPECT_EQ(morix::ResolveSheetFileName(r.name, project.get()), r.resolved) << r.name;

@@ -76,39 +76,37 @@ TEST_F(WiringTest, BusEntriesMoveTheWireEndToTheBusAndMarkIt) {
     const char* entries;  // bus entries, in sheet order
     const char* expected;
   } cases[] = {
-      {"horizontal, first vertex on the entry, bus below",
-       "[[100, 200], [400, 200]]", R"({"type": "busEntry", "location": [100, 200], "corner": [0, 300]})",
+      {"horizontal, first vertex on the entry, bus below", "[[100, 200], [400, 200]]",
+       R"({"type": "busEntry", "location": [100, 200], "corner": [0, 300]})",
        "(pt 0 200) (endStyle RightLead) (pt 400 200)"},
-      {"horizontal, first vertex on the entry, bus above",
-       "[[100, 200], [400, 200]]", R"({"type": "busEntry", "location": [100, 200], "corner": [0, 100]})",
+      {"horizontal, first vertex on the entry, bus above", "[[100, 200], [400, 200]]",
+       R"({"type": "busEntry", "location": [100, 200], "corner": [0, 100]})",
        "(pt 0 200) (endStyle LeftLead) (pt 400 200)"},
-      {"horizontal, last vertex on the entry's corner",
-       "[[100, 200], [400, 200]]", R"({"type": "busEntry", "location": [500, 100], "corner": [400, 200]})",
+      {"horizontal, last vertex on the entry's corner", "[[100, 200], [400, 200]]",
+       R"({"type": "busEntry", "location": [500, 100], "corner": [400, 200]})",
        "(pt 100 200) (pt 500 200) (endStyle RightLead)"},
-      {"vertical, first vertex on the entry",
-       "[[500, 100], [500, 400]]", R"({"type": "busEntry", "location": [500, 100], "corner": [400, 0]})",
+      {"vertical, first vertex on the entry", "[[500, 100], [500, 400]]",
+       R"({"type": "busEntry", "location": [500, 100], "corner": [400, 0]})",
        "(pt 500 0) (endStyle LeftLead) (pt 500 400)"},
-      {"vertical, last vertex on the entry's corner",
-       "[[500, 100], [500, 400]]", R"({"type": "busEntry", "location": [600, 500], "corner": [500, 400]})",
+      {"vertical, last vertex on the entry's corner", "[[500, 100], [500, 400]]",
+       R"({"type": "busEntry", "location": [600, 500], "corner": [500, 400]})",
        "(pt 500 100) (pt 500 500) (endStyle LeftLead)"},
-      {"vertical, last vertex on the entry, bus to the left",
-       "[[500, 100], [500, 400]]", R"({"type": "busEntry", "location": [500, 400], "corner": [300, 500]})",
+      {"vertical, last vertex on the entry, bus to the left", "[[500, 100], [500, 400]]",
+       R"({"type": "busEntry", "location": [500, 400], "corner": [300, 500]})",
        "(pt 500 100) (pt 500 500) (endStyle RightLead)"},
-      {"no entry touches the wire",
-       "[[100, 200], [400, 200]]", R"({"type": "busEntry", "location": [100, 300], "corner": [0, 400]})",
-       "(pt 100 200) (pt 400 200)"},
-      {"the first entry in sheet order wins, also over a later one met by its location",
-       "[[100, 200], [400, 200]]",
+      {"no entry touches the wire", "[[100, 200], [400, 200]]",
+       R"({"type": "busEntry", "location": [100, 300], "corner": [0, 400]})", "(pt 100 200) (pt 400 200)"},
+      {"the first entry in sheet order wins, also over a later one met by its location", "[[100, 200], [400, 200]]",
        R"({"type": "busEntry", "location": [700, 700], "corner": [400, 200]},
           {"type": "busEntry", "location": [100, 200], "corner": [0, 300]})",
        "(pt 100 200) (pt 700 200) (endStyle LeftLead)"},
-      {"an entry lying along the wire: its location wins over its corner",
-       "[[100, 200], [400, 200]]", R"({"type": "busEntry", "location": [100, 200], "corner": [400, 200]})",
+      {"an entry lying along the wire: its location wins over its corner", "[[100, 200], [400, 200]]",
+       R"({"type": "busEntry", "location": [100, 200], "corner": [400, 200]})",
        "(pt 400 200) (endStyle LeftLead) (pt 400 200)"},
   };
   for (const auto& c : cases) {
-    Run(Design(std::string(R"({"type": "wire", "id": "W", "lineWidth": "small", "vertices": )") + c.vertices +
-                   "}, " + c.entries,
+    Run(Design(std::string(R"({"type": "wire", "id": "W", "lineWidth": "small", "vertices": )") + c.vertices + "}, " +
+                   c.entries,
                "", R"({"name": "DATA", "wires": [)" + OnA("W") + "]}"));
     EXPECT_EQ(Wires(kSheetA), WireLine(c.expected, "DATA")) << c.name;
   }
@@ -143,7 +141,8 @@ TEST_F(WiringTest, EachSheetWritesItsOwnWiresNetByNet) {
                  OnA("A1") + R"(]},
                 {"name": "R\\S\\T\\", "flag1": false, "flag2": true, "wires": [)" +
                  OnA("A1") + "]}"));
-  EXPECT_EQ(Wires(kSheetA), WireLine("(pt 0 0) (pt 100 0)", "N1", "5") + WireLine("(pt 0 100) (pt 100 100)", "N2", "30") +
+  EXPECT_EQ(Wires(kSheetA), WireLine("(pt 0 0) (pt 100 0)", "N1", "5") +
+                                WireLine("(pt 0 100) (pt 100 100)", "N2", "30") +
                                 WireLine("(pt 0 0) (pt 100 0)", "~RST", "5"));
   EXPECT_EQ(Wires(kSheetB), WireLine("(pt 5 5) (pt 5 50)", "N1") + WireLine("(pt 5 5) (pt 5 50)", "N2") +
                                 WireLine("(pt 5 5) (pt 5 50)", "ONLY_B"));
@@ -168,8 +167,8 @@ TEST_F(WiringTest, BusesAreNumberedPerSheet) {
   const struct {
     int number;
     const char* name;
-  } names[] = {{0, "BUS0000"}, {9, "BUS0009"}, {10, "BUS0010"}, {99, "BUS0099"}, {100, "BUS0100"},
-               {999, "BUS0999"}, {1000, "BUS1000"}, {9999, "BUS9999"}, {10000, "BUS"}, {123456, "BUS"}};
+  } names[] = {{0, "BUS0000"},   {9, "BUS0009"},    {10, "BUS0010"},   {99, "BUS0099"}, {100, "BUS0100"},
+               {999, "BUS0999"}, {1000, "BUS1000"}, {9999, "BUS9999"}, {10000, "BUS"},  {123456, "BUS"}};
   for (const auto& n : names) EXPECT_EQ(morix::BusName(n.number), n.name) << n.number;
 }
 
@@ -179,9 +178,9 @@ TEST_F(WiringTest, EveryPortStyleAndIoType) {
     int style;
     const char* shape;
     bool turned;
-  } styles[] = {{0, "NoAngle_", false},    {1, "LeftAngle_", false}, {2, "RightAngle_", false},
-                {3, "BothAngle_", false},  {4, "NoAngle_", true},    {5, "LeftAngle_", true},
-                {6, "RightAngle_", true},  {7, "BothAngle_", true},  {8, "BothAngle_", false}};
+  } styles[] = {{0, "NoAngle_", false},   {1, "LeftAngle_", false}, {2, "RightAngle_", false},
+                {3, "BothAngle_", false}, {4, "NoAngle_", true},    {5, "LeftAngle_", true},
+                {6, "RightAngle_", true}, {7, "BothAngle_", true},  {8, "BothAngle_", false}};
   const struct {
     int ioType;
     const char* lines;
@@ -218,16 +217,18 @@ TEST_F(WiringTest, PortsOfBothListsOnTheirOwnSheet) {
              R"({"name": "N1", "ports": [)" + OnA("P1") + ", " + OnB("Q") + ", " + OnA("P2", R"(, "itemFlag": true)") +
                  ", " + OnA("W") + R"(],
                  "items": [)" +
-                 OnA("P1", R"(, "kindName": "port")") + ", " + OnA("P2", R"(, "kindName": "Pin")") + ", " +
-                 OnA("P2") + R"(]},
+                 OnA("P1", R"(, "kindName": "port")") + ", " + OnA("P2", R"(, "kindName": "Pin")") + ", " + OnA("P2") +
+                 R"(]},
                 {"name": "N2", "flag1": false, "flag2": true, "flag3": true,
                  "ports": [)" +
                  OnA("P2") + R"(], "items": [)" + OnA("P1", R"(, "kindName": "Port")") + "]}"));
-  const std::string p1 = "    (port (pt 10 20) (portType LeftAngle_Sgl_Horz) (portPinLength PortPinLong) "
-                         "(netNameRef \"N1\") (rotation 90.0) )\r\n";
-  EXPECT_EQ(Ports(kSheetA),
-            p1 + p1 +
-                "    (port (pt 30 40) (portType NoAngle_Dbl_Horz) (portPinLength PortPinLong) (netNameRef \"N2\") )\r\n");
+  const std::string p1 =
+      "    (port (pt 10 20) (portType LeftAngle_Sgl_Horz) (portPinLength PortPinLong) "
+      "(netNameRef \"N1\") (rotation 90.0) )\r\n";
+  EXPECT_EQ(
+      Ports(kSheetA),
+      p1 + p1 +
+          "    (port (pt 30 40) (portType NoAngle_Dbl_Horz) (portPinLength PortPinLong) (netNameRef \"N2\") )\r\n");
   EXPECT_EQ(Ports(kSheetB),
             "    (port (pt 50 60) (portType NoAngle_Sgl_Horz) (portPinLength PortPinLong) (netNameRef \"N1\") )\r\n");
 }
