@@ -144,6 +144,25 @@ TEST_F(DesignTest, ASheetRecordIsFramedByItsLogLines) {
                         }));
 }
 
+// Pins on a sheet are not written; every other object goes through the
+// object dispatch, which passes wiring over and warns about what the format
+// cannot hold.  Templates belong to the title sheet.
+TEST_F(DesignTest, SheetContentAfterTheFieldSetReference) {
+  Load(R"json({"documents": [{"path": "C:\\D\\Main.SchDoc", "kind": "SCH", "open": true, "objects": [
+      {"type": "pin", "location": [0, 0], "length": 100, "designator": "1"},
+      {"type": "line", "location": [5, 5], "corner": [5, 50]},
+      {"type": "pie"},
+      {"type": "wire", "vertices": [[0, 0], [10, 0]]},
+      {"type": "sheetTemplate", "objects": [{"type": "line", "location": [0, 0], "corner": [100, 0]}]},
+      {"type": "other", "kind": 23}]}],
+    "workspace": {"projects": [{"path": "C:\\D\\D.PrjPcb", "documents": ["C:\\D\\Main.SchDoc"]}]}})json");
+  morix::CollectDocuments(W(), D());
+  morix::WriteSheetContent(W(), D(), *D().ExportedSheets[0]);
+  EXPECT_EQ(Text(), Lines({"    (fieldSetRef \"(Default)\")", "    (line (pt 5 5) (pt 5 50) (width 5) )"}));
+  EXPECT_EQ(LogLines(), (std::vector<std::string>{"      Warning :     Velt doesn't support object type [Pie]",
+                                                  "      Warning :     Velt doesn't support object type [Unknown]"}));
+}
+
 // With no schematic document that the server holds, the design section keeps
 // its header, print settings and program state but has no sheet.
 TEST_F(DesignTest, AProjectWithoutSchematicDocumentsGivesTheEmptyFrame) {
@@ -157,6 +176,11 @@ TEST_F(DesignTest, AProjectWithoutSchematicDocumentsGivesTheEmptyFrame) {
   EXPECT_EQ(out.rfind("MORIX_ASCII \"", 0), 0u);
   const std::size_t design = out.find("(schematicDesign");
   ASSERT_NE(design, std::string::npos);
+  // The library section comes first and holds the text styles only.
+  const std::size_t library = out.find("\r\n(library \"Library_1\"\r\n  (textStyleDef ");
+  EXPECT_LT(library, design);
+  EXPECT_EQ(out.find("(symbolDef"), std::string::npos);
+  EXPECT_EQ(out.find("(compDef"), std::string::npos);
   EXPECT_EQ(out.substr(design), Lines({
                                     "(schematicDesign \"SchDesign_1\"",
                                     "  (schDesignHeader",

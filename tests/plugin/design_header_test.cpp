@@ -241,6 +241,24 @@ TEST_F(DesignTest, TitleSheetsOfCustomAndStandardSheets) {
   EXPECT_EQ(Text(), block("\"Top\"", "True", "16535", "11693", "False", "8", "5"));
 }
 
+// The graphics of every template of the sheet sit one level deeper than a
+// sheet's own; images, pies and parameters of a template are passed over.
+TEST_F(DesignTest, TemplateGraphicsOneLevelDeeper) {
+  Load(DesignOf({{"Main.SchDoc", R"("objects": [
+      {"type": "sheetTemplate", "objects": [
+        {"type": "line", "location": [0, 0], "corner": [100, 0]},
+        {"type": "image"}, {"type": "pie"}, {"type": "parameter", "name": "P", "text": "p"},
+        {"type": "label", "location": [10, 20], "text": "T"}]},
+      {"type": "line", "location": [5, 5], "corner": [5, 50]},
+      {"type": "sheetTemplate", "objects": [{"type": "line", "location": [0, 0], "corner": [0, 100]}]}])"}}));
+  morix::CollectDocuments(W(), D());
+  morix::WriteTemplateGraphics(W(), *D().ExportedSheets[0]);
+  EXPECT_EQ(Text(), Lines({"      (line (pt 0 0) (pt 100 0) (width 5) )",
+                           "      (text  (pt 10 20) \"T\" (textStyleRef \"(DefaultTTF)\") (extent 0.0 0.0) )",
+                           "      (line (pt 0 0) (pt 0 100) (width 5) )"}));
+  EXPECT_EQ(LogLines(), std::vector<std::string>{});
+}
+
 TEST_F(DesignTest, PrintSettingsCountEverySheetDocumentFromTwo) {
   Load(DesignOf({{"Main.SchDoc", ""}, {"FIRST_SHEET.SCH", ""}, {"Sub.SchDoc", ""}}));
   morix::CollectDocuments(W(), D());
