@@ -259,6 +259,23 @@ TEST_F(DesignTest, TemplateGraphicsOneLevelDeeper) {
   EXPECT_EQ(LogLines(), std::vector<std::string>{});
 }
 
+// A walked object that lacks the interface of its kind ends the export; the
+// walks' iterators are destroyed on the way out.
+TEST_F(DesignTest, AnObjectWithoutItsKindsInterfaceEndsTheExport) {
+  for (const char* object : {R"({"type": "other", "kind": 25})", R"({"type": "other", "kind": 40})"}) {
+    Load(DesignOf({{"Main.SchDoc", std::string("\"objects\": [") + object + "]"}}));
+    morix::CollectDocuments(W(), D());
+    EXPECT_THROW(
+        {
+          morix::WriteDesignHeader(W(), D());
+          morix::WriteTitleSheet(W(), *D().ExportedSheets[0]);
+        },
+        std::runtime_error)
+        << object;
+    EXPECT_EQ(refhost::Host::Get().Design().schematic->LiveIterators(), 0) << object;
+  }
+}
+
 TEST_F(DesignTest, PrintSettingsCountEverySheetDocumentFromTwo) {
   Load(DesignOf({{"Main.SchDoc", ""}, {"FIRST_SHEET.SCH", ""}, {"Sub.SchDoc", ""}}));
   morix::CollectDocuments(W(), D());
