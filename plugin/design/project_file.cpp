@@ -1,6 +1,7 @@
 #include "design/project_file.h"
 
 #include <stdexcept>
+#include <string_view>
 
 #include "design/design_header.h"
 #include "design/netlist.h"
