@@ -42,10 +42,33 @@ std::string EscapeQuoted(const std::string& text) {
   return result;
 }
 
-std::string QuoteSafe(const std::string& value) {
-  const bool safe = value.find('"') == std::string::npos && value.find("\\\\") == std::string::npos &&
-                    (value.empty() || value.back() != '\\');
-  return safe ? value : EscapeQuoted(value);
+namespace {
+// Whether a text placed between quotes as it is reads back as itself.
+bool ReadsBackVerbatim(std::string_view text) {
+  return text.find('"') == std::string_view::npos && text.find("\\\\") == std::string_view::npos &&
+         (text.empty() || text.back() != '\\');
+}
+}  // namespace
+
+std::string QuotedBody(std::string_view text, TQuoting quoting) {
+  switch (quoting) {
+    case TQuoting::Escaped:
+      return EscapeQuoted(std::string(text));
+    case TQuoting::Verbatim:
+      return ReadsBackVerbatim(text) ? std::string(text) : EscapeQuoted(std::string(text));
+    case TQuoting::PreEscaped:
+      break;
+  }
+  return std::string(text);
+}
+
+std::string Quoted(std::string_view text, TQuoting quoting) {
+  std::string out;
+  out.reserve(text.size() + 2);
+  out += '"';
+  out += QuotedBody(text, quoting);
+  out += '"';
+  return out;
 }
 
 std::string ShortenName(const std::string& name, std::size_t maxLen) {
@@ -81,11 +104,13 @@ std::string FilterName(const std::string& text) {
 
 void ReplaceAll(std::string& text, const std::string& oldText, const std::string& newText) {
   if (oldText.empty()) return;
-  // When newText contains oldText every replacement leaves an occurrence
-  // behind and, once text grows, the count never catches up with its length;
-  // such a run is bounded by the length text had on entry instead. Every
-  // other run ends exactly as the current-length bound alone would end it.
-  const bool selfFeeding = newText.find(oldText) != std::string::npos;
+  // A replacement that is not longer than what it replaces never lets the
+  // text grow, so the count passes the text's length and the loop ends.  A
+  // longer one grows the text by at least one character per replacement and
+  // may keep forming new occurrences across its edges ("aab", "ab" ->
+  // "bbaa"), so the count could never catch up; such a run also stops once
+  // the count exceeds the length the text had on entry.
+  const bool grows = newText.size() > oldText.size();
   const std::size_t initialLength = text.size();
   std::size_t count = 0;
   for (;;) {
@@ -93,7 +118,7 @@ void ReplaceAll(std::string& text, const std::string& oldText, const std::string
     if (pos == std::string::npos) return;
     text.replace(pos, oldText.size(), newText);
     ++count;
-    if (count > text.size() || (selfFeeding && count > initialLength)) return;
+    if (count > text.size() || (grows && count > initialLength)) return;
   }
 }
 

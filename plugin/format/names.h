@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace morix {
 
@@ -15,10 +16,23 @@ class TStringList;
 // Puts a backslash before every '"' and every '\'.
 std::string EscapeQuoted(const std::string& text);
 
-// The value unchanged when it reads back as itself between double quotes,
-// otherwise EscapeQuoted(value). It reads back as itself unless it holds a
-// '"', two backslashes in a row, or ends in a backslash.
-std::string QuoteSafe(const std::string& value);
+// How a text stands between the double quotes of a record.
+enum class TQuoting {
+  // Every '"' and '\' escaped (EscapeQuoted).
+  Escaped,
+  // As it is, for the names and texts the format takes verbatim (designators,
+  // net and sheet names, style and face names, titles ...), unless it would
+  // not read back as itself: a '"', two backslashes in a row or a trailing
+  // backslash; such a text is escaped, so every record stays well-formed.
+  Verbatim,
+  // Already escaped by the caller (a name escaped, then cut to a limit, ...).
+  PreEscaped,
+};
+
+// The one quoting point of the format: text between double quotes.
+std::string Quoted(std::string_view text, TQuoting quoting);
+// The text that Quoted puts between the quotes.
+std::string QuotedBody(std::string_view text, TQuoting quoting);
 
 // Cuts name to at most maxLen characters: every '\' becomes '_'; a name longer
 // than maxLen keeps its first maxLen - 2 characters followed by a two-digit
@@ -30,7 +44,9 @@ std::string FilterName(const std::string& text);
 
 // Replaces the first occurrence of oldText, again and again, searching from
 // the start each time, until none is left or the number of replacements
-// exceeds the current length of text. An empty oldText replaces nothing.
+// exceeds the current length of text; a replacement longer than what it
+// replaces also stops once the count exceeds the length text had on entry, so
+// every call ends. An empty oldText replaces nothing.
 void ReplaceAll(std::string& text, const std::string& oldText, const std::string& newText);
 
 // A net name reduced to letters, digits and '_': trimmed, a leading '+' or '-'

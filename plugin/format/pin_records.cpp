@@ -3,11 +3,10 @@
 #include <cstdint>
 #include <limits>
 
-#include "writer/ascii_file.h"
-#include "format/numbers.h"
+#include "format/keywords.h"
 #include "format/names.h"
 #include "format/numbers.h"
-#include "format/keywords.h"
+#include "format/records.h"
 
 namespace morix {
 
@@ -95,40 +94,40 @@ std::string OutsideEdgeStyleName(int code) {
   }
 }
 
-void TVELTAsciiFile::WritePin(kivo::Coord x, kivo::Coord y, int pinNum, kivo::Coord pinLength, double rotation,
-                              bool isFlipped, bool dispPinName, bool dispPinDes, const std::string& insideStyle,
-                              const std::string& outsideStyle, const std::string& insideEdgeStyle,
-                              const std::string& outsideEdgeStyle, const std::string& pinName,
-                              const std::string& pinDes) {
+void TRecordWriter::WritePin(kivo::Coord x, kivo::Coord y, int pinNum, kivo::Coord pinLength, double rotation,
+                             bool isFlipped, bool dispPinName, bool dispPinDes, const std::string& insideStyle,
+                             const std::string& outsideStyle, const std::string& insideEdgeStyle,
+                             const std::string& outsideEdgeStyle, const std::string& pinName,
+                             const std::string& pinDes) {
   // A pin needs a length the reader can draw: one that prints as 0 is 1.
-  const std::string printed = FormatCoord(pinLength, FileUnits());
+  const std::string printed = Coord(pinLength);
   const std::string length = printed == "0" ? std::string("1") : printed;
   // Half the length in host units, so an odd length puts the designator at a
   // half unit the file's decimals may show.
   const kivo::Coord half = pinLength / 2;
 
-  std::string head = "    (pin (pinNum ";
-  head += FormatInt(pinNum);
-  head += ")  ";
-  head += PointText(x, y);
-  head += " (rotation ";
-  head += FormatFixed1(rotation);
-  head += ") (isFlipped ";
-  head += BoolText(isFlipped);
-  head += ") (pinLength ";
-  head += length;
-  head += ")\r\n";
-  AppendStyle(head, "outsideStyle", outsideStyle);
-  AppendStyle(head, "outsideEdgeStyle", outsideEdgeStyle);
-  AppendStyle(head, "insideEdgeStyle", insideEdgeStyle);
-  AppendStyle(head, "insideStyle", insideStyle);
-  head += "      (pinDisplay (dispPinDes ";
-  head += BoolText(dispPinDes);
-  head += ") (dispPinName ";
-  head += BoolText(dispPinName);
-  head += ") )\r\n";
-  head += "      (pinDes";
-  Write(head);
+  std::string out = Indentation();
+  out += "    (pin (pinNum ";
+  out += FormatInt(pinNum);
+  out += ")  ";
+  out += Point(x, y);
+  out += " (rotation ";
+  out += FormatFixed1(rotation);
+  out += ") (isFlipped ";
+  out += BoolText(isFlipped);
+  out += ") (pinLength ";
+  out += length;
+  out += ")\r\n";
+  AppendStyle(out, "outsideStyle", outsideStyle);
+  AppendStyle(out, "outsideEdgeStyle", outsideEdgeStyle);
+  AppendStyle(out, "insideEdgeStyle", insideEdgeStyle);
+  AppendStyle(out, "insideStyle", insideStyle);
+  out += "      (pinDisplay (dispPinDes ";
+  out += BoolText(dispPinDes);
+  out += ") (dispPinName ";
+  out += BoolText(dispPinName);
+  out += ") )\r\n";
+  out += "      (pinDes";
 
   // The designator sits halfway along the pin.
   kivo::Coord desX = Offset(x, half);
@@ -144,11 +143,12 @@ void TVELTAsciiFile::WritePin(kivo::Coord x, kivo::Coord y, int pinNum, kivo::Co
     desX = x;
     desY = Offset(y, -half);
   }
-  WriteText(desX, desY, pinDes, rotation, desJustify, std::string());
+  AppendText(out, desX, desY, pinDes, rotation, desJustify, std::string());
 
-  Write("      )\r\n      (pinName");
-  WriteText(x, y, FilterName(pinName), rotation, kRight, std::string());
-  Write("      )\r\n    )\r\n");
+  out += "      )\r\n      (pinName";
+  AppendText(out, x, y, FilterName(pinName), rotation, kRight, std::string());
+  out += "      )\r\n    )\r\n";
+  sink_.Put(out);
 }
 
 }  // namespace morix

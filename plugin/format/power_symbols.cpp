@@ -4,10 +4,10 @@
 #include <iterator>
 #include <span>
 
-#include "writer/ascii_file.h"
-#include "format/numbers.h"
-#include "format/names.h"
 #include "format/keywords.h"
+#include "format/names.h"
+#include "format/numbers.h"
+#include "format/records.h"
 
 namespace morix {
 
@@ -51,16 +51,16 @@ constexpr int kEarthStyle = 6;
 
 }  // namespace
 
-void TVELTAsciiFile::WritePowerSymbolDef(int style, const std::string& symbolName) {
+void TRecordWriter::WritePowerSymbolDef(int style, const std::string& symbolName) {
   if (style < 0 || style >= static_cast<int>(std::size(kDrawings))) return;
   const TPowerDrawing& drawing = kDrawings[style];
-  const std::string name = QuoteSafe(symbolName);
+  const std::string name = Quoted(symbolName, TQuoting::Verbatim);
 
   // The earth symbol's head is one line, the others' two.
-  std::string head = "  (symbolDef \"" + name + "\"";
+  std::string head = Indentation() + "  (symbolDef " + name;
   if (style != kEarthStyle) head += "\r\n";
-  head += "    (originalName \"" + name + "\")\r\n";
-  Write(head);
+  head += "    (originalName " + name + ")\r\n";
+  sink_.Put(head);
 
   const std::string none = kNoPinStyle;
   WritePin(MilToInternal(drawing.pinX), 0, 1, MilToInternal(drawing.pinLength), 180, false, false, false, none, none,
@@ -75,7 +75,7 @@ void TVELTAsciiFile::WritePowerSymbolDef(int style, const std::string& symbolNam
   WriteHiddenAttr("Type", "");
   WriteHiddenAttr("RefDes", "");
   WriteHiddenAttr("Value", "");
-  Write("  )\r\n");
+  sink_.Put("  )\r\n");
 }
 
 }  // namespace morix

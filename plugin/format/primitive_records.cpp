@@ -1,16 +1,12 @@
-// The drawing primitives of the Velt ASCII format: points, arcs, lines,
-// texts, fields, polygons, attributes and attached symbols.
+// The drawing primitives: points, arcs, lines, texts, fields, polygons,
+// attributes and attached symbols.
 //
-// Quoting.  Texts and values are escaped (EscapeQuoted).  Names the format
-// takes verbatim (field names, style names) go through QuoteSafe, which
-// leaves every ordinary name as it is and escapes only one that would
-// otherwise end its quotes early.
-#include "kivo/sch.h"
-#include "writer/ascii_file.h"
-#include "format/numbers.h"
+// Quoting.  Texts and values are escaped; names the format takes verbatim
+// (field names, style names) are quoted verbatim (see TQuoting).
+#include "format/keywords.h"
 #include "format/names.h"
 #include "format/numbers.h"
-#include "format/keywords.h"
+#include "format/records.h"
 
 namespace morix {
 
@@ -43,50 +39,68 @@ std::string AttrName(const std::string& name) { return EscapeQuoted(ShortenName(
 
 }  // namespace
 
-std::string TVELTAsciiFile::PointText(kivo::Coord x, kivo::Coord y) const {
+void TRecordWriter::PutLine(std::string_view text) {
+  sink_.Put(text);
+  sink_.Put("\r\n");
+}
+
+std::string TRecordWriter::Indentation() const {
+  return std::string(static_cast<std::size_t>(2 * sink_.Nesting()), ' ');
+}
+
+std::string TRecordWriter::Point(kivo::Coord x, kivo::Coord y) const {
   std::string out = "(pt ";
-  out += FormatCoord(x, FileUnits());
+  out += Coord(x);
   out += ' ';
-  out += FormatCoord(y, FileUnits());
+  out += Coord(y);
   out += ')';
   return out;
 }
 
-void TVELTAsciiFile::WritePoint(kivo::Coord x, kivo::Coord y) {
-  Write(" ");
-  Write(PointText(x, y));
+std::vector<kivo::TLocation> VerticesOf(kivo::ISch_Polygon& polygon) {
+  const int count = polygon.GetVertexCount();
+  std::vector<kivo::TLocation> vertices;
+  if (count > 0) vertices.reserve(static_cast<std::size_t>(count));
+  for (int i = 1; i <= count; ++i) vertices.push_back(polygon.GetVertex(i));
+  return vertices;
 }
 
-void TVELTAsciiFile::WriteArc(kivo::Coord x, kivo::Coord y, kivo::Coord radius, kivo::Coord width, double startAngle,
-                              double endAngle, std::string_view prefix) {
+void TRecordWriter::WritePoint(kivo::Coord x, kivo::Coord y) {
+  std::string out = " ";
+  out += Point(x, y);
+  sink_.Put(out);
+}
+
+void TRecordWriter::WriteArc(kivo::Coord x, kivo::Coord y, kivo::Coord radius, kivo::Coord width, double startAngle,
+                             double endAngle) {
   const double start = NormalizeAngle(startAngle);
   const double end = NormalizeAngle(endAngle);
   const double sweep = NormalizeAngle(end - start);
-  std::string out(prefix);
+  std::string out = Indentation();
   out += "    (arc ";
-  out += PointText(x, y);
+  out += Point(x, y);
   out += " (radius ";
-  out += FormatCoord(radius, FileUnits());
+  out += Coord(radius);
   out += ") (startAngle ";
   out += FormatGeneral(start);
   out += ") (sweepAngle ";
   out += FormatGeneral(sweep);
   out += ") (width ";
-  out += FormatCoord(width, FileUnits());
+  out += Coord(width);
   out += "))\r\n";
-  Write(out);
+  sink_.Put(out);
 }
 
-void TVELTAsciiFile::WriteLine(kivo::Coord x1, kivo::Coord y1, kivo::Coord x2, kivo::Coord y2, kivo::Coord width,
-                               int style, std::string_view prefix) {
+void TRecordWriter::WriteLine(kivo::Coord x1, kivo::Coord y1, kivo::Coord x2, kivo::Coord y2, kivo::Coord width,
+                              int style) {
   if (x1 == x2 && y1 == y2) return;
-  std::string out(prefix);
+  std::string out = Indentation();
   out += "    (line ";
-  out += PointText(x1, y1);
+  out += Point(x1, y1);
   out += ' ';
-  out += PointText(x2, y2);
+  out += Point(x2, y2);
   out += " (width ";
-  out += FormatCoord(width, FileUnits());
+  out += Coord(width);
   out += ") ";
   const std::string_view keyword = LineStyleKeyword(style);
   if (!keyword.empty()) {
@@ -95,43 +109,43 @@ void TVELTAsciiFile::WriteLine(kivo::Coord x1, kivo::Coord y1, kivo::Coord x2, k
     out += ") ";
   }
   out += ")\r\n";
-  Write(out);
+  sink_.Put(out);
 }
 
-void TVELTAsciiFile::WritePolyline(kivo::ISch_Polygon& polygon, kivo::Coord width, int style, std::string_view prefix) {
-  const int count = polygon.GetVertexCount();
-  if (count < 2) return;
-  kivo::TLocation from = polygon.GetVertex(1);
-  for (int i = 2; i <= count; ++i) {
-    const kivo::TLocation to = polygon.GetVertex(i);
-    WriteLine(from.X, from.Y, to.X, to.Y, width, style, prefix);
-    from = to;
-  }
+void TRecordWriter::WritePolyline(kivo::ISch_Polygon& polygon, kivo::Coord width, int style) {
+  const std::vector<kivo::TLocation> vertices = VerticesOf(polygon);
+  for (std::size_t i = 1; i < vertices.size(); ++i)
+    WriteLine(vertices[i - 1].X, vertices[i - 1].Y, vertices[i].X, vertices[i].Y, width, style);
 }
 
-void TVELTAsciiFile::WriteText(kivo::Coord x, kivo::Coord y, const std::string& text, double rotation, int justify,
-                               const std::string& styleName, std::string_view prefix) {
-  std::string out(prefix);
+void TRecordWriter::AppendText(std::string& out, kivo::Coord x, kivo::Coord y, const std::string& text,
+                               double rotation, int justify, const std::string& styleName) const {
   out += "    (text  ";
-  out += PointText(x, y);
-  out += " \"";
-  out += EscapeQuoted(text);
-  out += "\" (textStyleRef \"";
-  out += styleName.empty() ? std::string(kPinStyle) : QuoteSafe(styleName);
-  out += "\") ";
+  out += Point(x, y);
+  out += ' ';
+  out += Quoted(text, TQuoting::Escaped);
+  out += " (textStyleRef ";
+  out += Quoted(styleName.empty() ? std::string(kPinStyle) : styleName, TQuoting::Verbatim);
+  out += ") ";
   AppendRotation(out, rotation);
   AppendJustify(out, justify);
   out += "(extent 0.0 0.0) )\r\n";
-  Write(out);
 }
 
-void TVELTAsciiFile::WriteField(kivo::Coord x, kivo::Coord y, const std::string& fieldName, double rotation,
-                                int justify, const std::string& styleName, std::string_view prefix) {
-  std::string out(prefix);
-  out += "    (field \"";
-  out += QuoteSafe(fieldName);
-  out += "\" ";
-  out += PointText(x, y);
+void TRecordWriter::WriteText(kivo::Coord x, kivo::Coord y, const std::string& text, double rotation, int justify,
+                              const std::string& styleName) {
+  std::string out = Indentation();
+  AppendText(out, x, y, text, rotation, justify, styleName);
+  sink_.Put(out);
+}
+
+void TRecordWriter::WriteField(kivo::Coord x, kivo::Coord y, const std::string& fieldName, double rotation,
+                               int justify, const std::string& styleName) {
+  std::string out = Indentation();
+  out += "    (field ";
+  out += Quoted(fieldName, TQuoting::Verbatim);
+  out += ' ';
+  out += Point(x, y);
   out += ' ';
   AppendRotation(out, rotation);
   AppendJustify(out, justify);
@@ -141,66 +155,82 @@ void TVELTAsciiFile::WriteField(kivo::Coord x, kivo::Coord y, const std::string&
     out += kPinStyle;
     out += "\")";
   } else {
-    out += " (textStyleRef \"";
-    out += QuoteSafe(styleName);
-    out += "\") ";
+    out += " (textStyleRef ";
+    out += Quoted(styleName, TQuoting::Verbatim);
+    out += ") ";
   }
   out += ")\r\n";
-  Write(out);
+  sink_.Put(out);
 }
 
-void TVELTAsciiFile::WritePoly(kivo::ISch_Polygon& polygon, std::string_view prefix) {
-  std::string out(prefix);
+void TRecordWriter::WritePoly(kivo::ISch_Polygon& polygon) { WritePoly(VerticesOf(polygon)); }
+
+void TRecordWriter::WritePoly(std::span<const kivo::TLocation> vertices) {
+  std::string out = Indentation();
   out += "    (poly \r\n";
-  const int count = polygon.GetVertexCount();
-  for (int i = 1; i <= count; ++i) {
-    const kivo::TLocation vertex = polygon.GetVertex(i);
+  for (const kivo::TLocation& vertex : vertices) {
     out += "      ";
-    out += PointText(vertex.X, vertex.Y);
+    out += Point(vertex.X, vertex.Y);
     out += "\r\n";
   }
   out += "    )\r\n";
-  Write(out);
+  sink_.Put(out);
 }
 
-void TVELTAsciiFile::WriteAttr(const std::string& name, const std::string& value, const std::string& styleName,
-                               kivo::Coord x, kivo::Coord y, int justify, bool isVisible) {
-  std::string out = "    (attr \"";
-  out += AttrName(name);
-  out += "\" \"";
-  out += EscapeQuoted(value);
-  out += "\"  ";
-  out += PointText(x, y);
+void TRecordWriter::WriteFrameText(kivo::Coord x, kivo::Coord y, const std::string& text,
+                                   const std::string& styleName) {
+  std::string out = Indentation();
+  out += "    (text  ";
+  out += Point(x, y);
+  out += ' ';
+  out += Quoted(text, TQuoting::PreEscaped);
+  out += " (textStyleRef ";
+  out += Quoted(styleName, TQuoting::Verbatim);
+  out += ") (rotation 0.0) (justify LowerLeft) (extent 0.0 0.0) )\r\n";
+  sink_.Put(out);
+}
+
+void TRecordWriter::WriteAttr(const std::string& name, const std::string& value, const std::string& styleName,
+                              kivo::Coord x, kivo::Coord y, int justify, bool isVisible) {
+  std::string out = Indentation();
+  out += "    (attr ";
+  out += Quoted(AttrName(name), TQuoting::PreEscaped);
+  out += ' ';
+  out += Quoted(value, TQuoting::Escaped);
+  out += "  ";
+  out += Point(x, y);
   out += " (isVisible ";
   out += BoolText(isVisible);
   out += ") (justify ";
   out += JustifyKeyword(justify);
-  out += ") (textStyleRef \"";
-  out += EscapeQuoted(styleName);
-  out += "\") )\r\n";
-  Write(out);
+  out += ") (textStyleRef ";
+  out += Quoted(styleName, TQuoting::Escaped);
+  out += ") )\r\n";
+  sink_.Put(out);
 }
 
-void TVELTAsciiFile::WriteHiddenAttr(const std::string& name, const std::string& value) {
-  std::string out = "    (attr \"";
-  out += AttrName(name);
-  out += "\" \"";
-  out += EscapeQuoted(value);
-  out += "\"  (pt 0.0 0.0) (isVisible False) (textStyleRef \"";
+void TRecordWriter::WriteHiddenAttr(const std::string& name, const std::string& value) {
+  std::string out = Indentation();
+  out += "    (attr ";
+  out += Quoted(AttrName(name), TQuoting::PreEscaped);
+  out += ' ';
+  out += Quoted(value, TQuoting::Escaped);
+  out += "  (pt 0.0 0.0) (isVisible False) (textStyleRef \"";
   out += kDefaultStyle;
   out += "\") )\r\n";
-  Write(out);
+  sink_.Put(out);
 }
 
-void TVELTAsciiFile::WriteAttachedSymbol(int partNum, int altType, const std::string& symbolName) {
-  std::string out = "    (attachedSymbol (partNum ";
+void TRecordWriter::WriteAttachedSymbol(int partNum, int altType, const std::string& symbolName) {
+  std::string out = Indentation();
+  out += "    (attachedSymbol (partNum ";
   out += FormatInt(partNum);
   out += ") (altType ";
   out += AltTypeKeyword(altType);
-  out += ") (symbolName \"";
-  out += EscapeQuoted(symbolName);
-  out += "\") )\r\n";
-  Write(out);
+  out += ") (symbolName ";
+  out += Quoted(symbolName, TQuoting::Escaped);
+  out += ") )\r\n";
+  sink_.Put(out);
 }
 
 }  // namespace morix

@@ -11,6 +11,11 @@ kivo::Ref<kivo::ISch_Server> SchServer() {
   return kivo::Query<kivo::ISch_Server>(client->GetServerModule(L"SCH"));
 }
 
+kivo::Ref<kivo::ISch_BasicContainer> ObjectFromHandle(kivo::ObjectHandle handle) {
+  kivo::Ref<kivo::ISch_Server> server = SchServer();
+  return server ? server->ObjectFromHandle(handle) : nullptr;
+}
+
 std::string ConvertOverbar(const std::string& name) {
   if (name.empty()) return {};
   bool singleBackslashOverbar = false;

@@ -12,6 +12,9 @@ namespace morix {
 // host has no client or the module does not offer the interface.
 kivo::Ref<kivo::ISch_Server> SchServer();
 
+// The schematic object a handle stands for, or none (also without a server).
+kivo::Ref<kivo::ISch_BasicContainer> ObjectFromHandle(kivo::ObjectHandle handle);
+
 // ConvertOverbar with the schematic preference "single backslash overbar";
 // off when the host offers no schematic server.  An empty name gives "" without
 // asking the host.  Host failures raise.

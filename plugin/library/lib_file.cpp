@@ -9,4 +9,11 @@ TVELTAsciiSchLibFile::TVELTAsciiSchLibFile(const std::string& targetFileName) : 
   }
 }
 
+void TVELTAsciiSchLibFile::WriteDesignSymbolDefs() {
+  LogError("Invalid schematic library");
+  AbandonOutput();
+}
+
+void TVELTAsciiSchLibFile::WriteDesignCompDefs() {}
+
 }  // namespace morix

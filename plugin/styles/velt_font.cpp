@@ -8,7 +8,6 @@
 #include "host/host_text.h"
 #include "host/sch_server.h"
 #include "platform/ascii.h"
-#include "writer/ascii_file.h"
 #include "format/names.h"
 #include "format/numbers.h"
 #include "format/keywords.h"
@@ -111,7 +110,7 @@ TFontList::Key TFontList::KeyOf(const TVELTFont& font) {
   return {font.FaceName, font.StyleKey, font.FontHeight, font.FontWeight, font.Italic};
 }
 
-TFontList::TFontList() {
+void TFontList::CollectProjectFonts() {
   kivo::IWorkspace* workspace = Workspace();
   if (!workspace) return;
   kivo::Ref<kivo::IProject> project = workspace->CurrentProject();
@@ -170,7 +169,10 @@ void TFontList::CollectSheet(kivo::ISch_Document& sheet, kivo::ISch_FontManager&
 // One font manager call per text: the font is read once, and only appended
 // when no equal font is listed.
 void TFontList::AddFont(int fontId, kivo::ISch_FontManager& fontManager) {
-  TVELTFont font(fontId, ReadHostFont(fontManager, fontId));
+  Add(TVELTFont(fontId, ReadHostFont(fontManager, fontId)));
+}
+
+void TFontList::Add(TVELTFont font) {
   if (!keys_.insert(KeyOf(font)).second) return;
   byFontId_.emplace(font.FontId, fonts_.size());
   fonts_.push_back(std::move(font));
@@ -185,34 +187,6 @@ bool TFontList::ContainsFont(int fontId) const {
 std::string TFontList::StyleNameOf(int fontId) const {
   const auto found = byFontId_.find(fontId);
   return found == byFontId_.end() ? std::string(kDefaultTTFStyle) : fonts_[found->second].StyleName;
-}
-
-void TFontList::WriteStyles(TVELTAsciiFile& file) const {
-  for (const TVELTFont& font : fonts_) WriteFontStyleDef(font, file);
-}
-
-void WriteFontStyleDef(const TVELTFont& font, TVELTAsciiFile& file) {
-  std::string out = "  (textStyleDef \"";
-  out += QuoteSafe(font.StyleName);
-  out += "\"\r\n";
-  out += "    (font\r\n";
-  out += "      (fontType TrueType)\r\n";
-  out += "      (fontFamily Modern)\r\n";
-  out += "      (fontFace \"" + QuoteSafe(FromHost(font.FaceName)) + "\")\r\n";
-  out += "      (fontHeight " + FormatFixed1(font.FontHeight) + ")\r\n";
-  out += "      (strokeWidth " + FormatGeneral(font.StrokeWidth) + " mm)\r\n";
-  out += "      (fontWeight " + FormatInt(font.FontWeight) + ")\r\n";
-  out += std::string("      (fontItalic ") + BoolText(font.Italic) + ")\r\n";
-  out += "      (fontCharSet " + FormatInt(font.CharSet) + ")\r\n";
-  out += "      (fontOutPrecision " + FormatInt(font.OutPrecision) + ")\r\n";
-  out += "      (fontClipPrecision " + FormatInt(font.ClipPrecision) + ")\r\n";
-  out += "      (fontQuality " + FormatInt(font.Quality) + ")\r\n";
-  out += "      (fontPitchAndFamily " + FormatInt(font.PitchAndFamily) + ")\r\n";
-  out += "    )\r\n";
-  out += "    (textStyleAllowTType True)\r\n";
-  out += "    (textStyleDisplayTType True)\r\n";
-  out += "  )\r\n";
-  file.Write(out);
 }
 
 }  // namespace morix

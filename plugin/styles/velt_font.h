@@ -13,8 +13,6 @@
 
 namespace morix {
 
-class TVELTAsciiFile;
-
 // A font as the host's font manager describes it.
 struct THostFont {
   int Size = 0;  // points
@@ -60,14 +58,22 @@ class TVELTFont {
 // The distinct fonts of the texts of the current project's sheets, in the
 // order they were met.  Fonts count as the same when face, style key,
 // height, weight and slant agree; underline, strike-out and rotation play no
-// part, so two font ids may stand for one listed font.
+// part, so two font ids may stand for one listed font.  The list only
+// supplies data; styles/text_styles.h writes the style definitions.
 class TFontList {
  public:
-  // Walks the current project's sheets, with a "Processing fonts" progress.
-  // Empty without a workspace, a current project or a schematic server.
-  TFontList();
+  // An empty list.
+  TFontList() = default;
+  // Walks the current project's sheets, with a "Processing fonts" progress,
+  // and appends their fonts.  Nothing without a workspace, a current project
+  // or a schematic server.
+  void CollectProjectFonts();
+  // Appends a font unless an equal one is listed.
+  void Add(TVELTFont font);
   TFontList(const TFontList&) = delete;
   TFontList& operator=(const TFontList&) = delete;
+  TFontList(TFontList&&) = default;
+  TFontList& operator=(TFontList&&) = default;
 
   // Whether a font equal to the one fontId denotes is listed (asks the
   // host for the font).
@@ -76,9 +82,6 @@ class TFontList {
   // The style name of the first listed font with this id; "(DefaultTTF)"
   // when no listed font carries it.
   std::string StyleNameOf(int fontId) const;
-
-  // One text style definition per listed font, in list order.
-  void WriteStyles(TVELTAsciiFile& file) const;
 
   std::size_t Count() const { return fonts_.size(); }
   const TVELTFont& Font(std::size_t index) const { return fonts_[index]; }
@@ -106,8 +109,5 @@ class TFontList {
   // Font id -> position of the first listed font with that id.
   std::unordered_map<std::int32_t, std::size_t> byFontId_;
 };
-
-// The text style definition of one font.
-void WriteFontStyleDef(const TVELTFont& font, TVELTAsciiFile& file);
 
 }  // namespace morix

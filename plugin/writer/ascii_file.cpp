@@ -1,7 +1,5 @@
 #include "writer/ascii_file.h"
 
-#include <cerrno>
-
 #include "host/host_binding.h"
 #include "host/host_text.h"
 #include "log/export_log.h"
@@ -15,21 +13,15 @@ namespace morix {
 namespace {
 constexpr const char* kDefaultVersion = "7.2.90";
 constexpr const char* kDefaultCopyright = "Copyright (C) Sanor. All Rights Reserved.";
-// Records are collected in a large buffer: an unfinished output is discarded
-// whole, so flushing each record would only cost time.
-constexpr std::size_t kOutputBuffer = 1 << 20;
 }  // namespace
 
 TVELTAsciiFile::TVELTAsciiFile(const std::string& targetFileName)
-    : targetFileName_(targetFileName), tempFileName_(platform::NewTempFileBeside(targetFileName)) {}
+    : targetFileName_(targetFileName), tempFileName_(platform::NewTempFileBeside(targetFileName)), records_(outFile_, kMil) {}
 
 TVELTAsciiFile::~TVELTAsciiFile() { Discard(); }
 
 void TVELTAsciiFile::Discard() {
-  if (outFile_) {
-    std::fclose(outFile_);
-    outFile_ = nullptr;
-  }
+  outFile_.Close();
   if (!tempFileName_.empty()) {
     platform::DeleteFile(tempFileName_);
     tempFileName_.clear();
@@ -38,22 +30,12 @@ void TVELTAsciiFile::Discard() {
 
 bool TVELTAsciiFile::OpenOutput() {
   if (tempFileName_.empty()) return false;
-  outFile_ = std::fopen(tempFileName_.c_str(), "wb");
-  if (!outFile_) return false;
-  std::setvbuf(outFile_, nullptr, _IOFBF, kOutputBuffer);
-  Write("MORIX_ASCII \"");
-  Write(QuoteSafe(platform::ShortPathName(targetFileName_)));
-  Write("\"\r\n\r\n");
+  if (!outFile_.Open(tempFileName_)) return false;
+  records_.Put("MORIX_ASCII ");
+  records_.PutLine(Quoted(platform::ShortPathName(targetFileName_), TQuoting::Verbatim));
+  records_.PutLine("");
   WriteHeader();
   return true;
-}
-
-void TVELTAsciiFile::Write(std::string_view text) {
-  if (!outFile_ || writeFailed_) return;
-  if (std::fwrite(text.data(), 1, text.size(), outFile_) != text.size()) {
-    writeFailed_ = true;
-    writeError_ = errno;
-  }
 }
 
 void TVELTAsciiFile::WriteHeader() {
@@ -69,34 +51,25 @@ void TVELTAsciiFile::WriteHeader() {
   std::string header;
   header += "(asciiHeader\r\n";
   header += "  (asciiVersion 3 0)\r\n";
-  header += "  (timeStamp " + std::to_string(now.year) + ' ' + std::to_string(now.month) + ' ' +
-            std::to_string(now.day) + ' ' + std::to_string(now.hour) + ' ' + std::to_string(now.minute) + ' ' +
-            std::to_string(now.second) + ")\r\n";
-  header += "  (program \"Sanor KIVO\" \"" + QuoteSafe(version) + "\")\r\n";
-  header += "  (copyright \"" + QuoteSafe(copyright) + "\")\r\n";
+  header += "  (timeStamp " + FormatInt(now.year) + ' ' + FormatInt(now.month) + ' ' + FormatInt(now.day) + ' ' +
+            FormatInt(now.hour) + ' ' + FormatInt(now.minute) + ' ' + FormatInt(now.second) + ")\r\n";
+  header += "  (program \"Sanor KIVO\" " + Quoted(version, TQuoting::Verbatim) + ")\r\n";
+  header += "  (copyright " + Quoted(copyright, TQuoting::Verbatim) + ")\r\n";
   header += "  (fileAuthor \"\")\r\n";
   header += "  (headerString \"\")\r\n";
-  header += std::string("  (fileUnits ") + UnitSuffix(fileUnits_) + ")\r\n";
+  header += std::string("  (fileUnits ") + UnitSuffix(FileUnits()) + ")\r\n";
   header += "  (guidString \"{00000000-0000-0000-0000-000000000000}\")\r\n";
   header += ")\r\n";
-  Write(header);
+  records_.Put(header);
 }
 
 void TVELTAsciiFile::Close() {
-  if (outFile_) {
-    bool ok = std::fflush(outFile_) == 0 && std::ferror(outFile_) == 0;
-    ok = std::fclose(outFile_) == 0 && ok;
-    outFile_ = nullptr;
-    if (!ok && !writeFailed_) {
-      writeFailed_ = true;
-      writeError_ = errno;
-    }
-  }
+  const bool written = outFile_.Close();
   if (tempFileName_.empty()) return;
-  if (writeFailed_) {
+  if (!written) {
     if (ExportLog)
-      ExportLog->AddError("Unable to write the Velt ASCII file [" + targetFileName_ +
-                          "]: " + (writeError_ ? platform::ErrorText(writeError_) : "write failed"));
+      ExportLog->AddError("Unable to write the Velt ASCII file [" + targetFileName_ + "]: " +
+                          (outFile_.Error() ? platform::ErrorText(outFile_.Error()) : "write failed"));
     Discard();
     return;
   }

@@ -390,7 +390,7 @@ TEST_F(HostCliTest, AWriteThatFailsIsAFailedExportWithTheSystemsReason) {
   testsupport::WriteFile(Out("full.sch"), "earlier");
   ProcessResult r;
   {
-    FileSizeLimit limit(280);  // the output (303 bytes) does not fit; its log does
+    FileSizeLimit limit(4096);  // the output (6043 bytes) does not fit; its log does
     r = Run({"-o", Out("full.sch"), kGolden + "/small-design.json"});
   }
   EXPECT_EQ(r.exitCode, 6);

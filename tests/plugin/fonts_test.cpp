@@ -11,7 +11,7 @@
 #include "styles/velt_font.h"
 #include "plugin/plugin_fixture.h"
 #include "plugin/record_output.h"
-#include "sheet/sch_file.h"
+#include "styles/text_styles.h"
 
 namespace {
 
@@ -107,12 +107,18 @@ constexpr char kFontDesign[] = R"json({
 class FontListTest : public PluginTest {
  protected:
   void Load(std::string_view json) { Install(refhost::LoadDesignText(json, "fonts.json")); }
+  // The fonts of the current project's sheets.
+  static TFontList ProjectFonts() {
+    TFontList fonts;
+    fonts.CollectProjectFonts();
+    return fonts;
+  }
 };
 
 TEST_F(FontListTest, CollectsTheDistinctFontsOfTheProjectSheets) {
   Load(kFontDesign);
   {
-    const TFontList fonts;
+    const TFontList fonts = ProjectFonts();
     const struct {
       int id;
       const char* styleName;
@@ -162,11 +168,11 @@ TEST_F(FontListTest, NoProjectOrNoSheetsGiveAnEmptyList) {
   auto design = BasicDesign();
   design->currentProject = -1;
   Install(std::move(design));
-  EXPECT_EQ(TFontList().Count(), 0u);
+  EXPECT_EQ(ProjectFonts().Count(), 0u);
   EXPECT_TRUE(display_.statuses.empty());
 
   Install(BasicDesign());
-  EXPECT_EQ(TFontList().Count(), 0u);
+  EXPECT_EQ(ProjectFonts().Count(), 0u);
   EXPECT_EQ(display_.Codes(), (std::vector<int>{-3, -5, -6, -4}));
 }
 
@@ -178,19 +184,12 @@ TEST_F(FontListTest, AFailingHostCallEndsTheProgressAndTheWalk) {
       {"type": "label", "text": "a", "fontId": 1}, {"type": "label", "text": "b", "fontId": 99}]}],
     "workspace": {"projects": [{"path": "C:\\D\\D.PrjPcb", "documents": ["C:\\D\\A.SchDoc"]}]}
   })json");
-  EXPECT_THROW(TFontList(), kivo::EHostError);
+  EXPECT_THROW(ProjectFonts(), kivo::EHostError);
   EXPECT_FALSE(morix::Progress().active);
   EXPECT_EQ(display_.Codes().back(), -4);
   EXPECT_EQ(refhost::Host::Get().Design().schematic->LiveIterators(), 0);
   EXPECT_EQ(refhost::Runtime::Get().OutstandingRefs(), 0);
 }
-
-// The writer's style definitions, with its default TrueType font settable.
-class StyleWriter : public morix::TVELTAsciiSchFile {
- public:
-  using TVELTAsciiSchFile::TVELTAsciiSchFile;
-  void SetDefaultFontId(int id) { DefaultFontId = id; }
-};
 
 // The stroke font of a fixed style and, for all but "(Default)", the
 // TrueType font of the default font 1 (Arial 10 pt).
@@ -234,9 +233,8 @@ std::string FixedStyle(std::string_view name, std::string_view height, std::stri
 class TextStylesTest : public FontListTest {
  protected:
   std::string Styles() {
-    StyleWriter writer(Output("styles.sch"));
-    writer.SetDefaultFontId(1);
-    return morixtest::RecordsOf(writer, [](StyleWriter& w) { w.WriteTextStyles(); });
+    const TFontList fonts = ProjectFonts();
+    return morixtest::RecordsOf([&](morix::TRecordWriter& out) { morix::WriteTextStyles(out, fonts, 1); });
   }
 };
 

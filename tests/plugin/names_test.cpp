@@ -24,7 +24,7 @@ TEST(EscapeQuotedTest, EscapesQuotesAndBackslashesOnly) {
   for (const TextCase& c : cases) EXPECT_EQ(EscapeQuoted(c.input), c.expected) << c.input;
 }
 
-TEST(QuoteSafeTest, EscapesOnlyWhatWouldNotReadBack) {
+TEST(QuotedTest, VerbatimEscapesOnlyWhatWouldNotReadBack) {
   const TextCase cases[] = {
       {"", ""},
       {"R1", "R1"},
@@ -35,7 +35,11 @@ TEST(QuoteSafeTest, EscapesOnlyWhatWouldNotReadBack) {
       {"ends\\", "ends\\\\"},
       {"A\\\"", "A\\\\\\\""},
   };
-  for (const TextCase& c : cases) EXPECT_EQ(QuoteSafe(c.input), c.expected) << c.input;
+  for (const TextCase& c : cases) {
+    EXPECT_EQ(morix::Quoted(c.input, morix::TQuoting::Verbatim), "\"" + c.expected + "\"") << c.input;
+    EXPECT_EQ(morix::Quoted(c.input, morix::TQuoting::PreEscaped), "\"" + c.input + "\"") << c.input;
+    EXPECT_EQ(morix::Quoted(c.input, morix::TQuoting::Escaped), "\"" + morix::EscapeQuoted(c.input) + "\"");
+  }
 }
 
 TEST(ShortenNameTest, CutsWithCheckValue) {
@@ -105,7 +109,7 @@ TEST(ReplaceAllTest, ReplacesUntilNoneLeft) {
   }
 }
 
-TEST(ReplaceAllTest, LoopIsBoundedWhenNewContainsOld) {
+TEST(ReplaceAllTest, EveryCallEnds) {
   // Equal texts: length + 1 replacements that change nothing.
   string same = "x+y";
   ReplaceAll(same, "+", "+");
@@ -120,6 +124,21 @@ TEST(ReplaceAllTest, LoopIsBoundedWhenNewContainsOld) {
   string prefixed = "ab";
   ReplaceAll(prefixed, "b", "xb");
   EXPECT_EQ(prefixed, "axxxb");
+
+  // Growing replacements that keep forming new occurrences across their
+  // edges, although the new text does not hold the old one.
+  const struct {
+    string text, oldText, newText, expected;
+  } cascading[] = {
+      {"aab", "ab", "bbaa", "bbbbaabaaaa"},
+      {"baa", "ba", "aabb", "aaaabaabbbb"},
+      {"aaba", "aba", "baab", "bbabaabbb"},
+  };
+  for (const auto& c : cascading) {
+    string text = c.text;
+    ReplaceAll(text, c.oldText, c.newText);
+    EXPECT_EQ(text, c.expected) << c.text << " / " << c.oldText << " -> " << c.newText;
+  }
 }
 
 TEST(CleanNetNameTest, Examples) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <locale>
@@ -101,6 +102,91 @@ TEST(NumbersTest, Integers) {
       {std::numeric_limits<std::int64_t>::min(), "-9223372036854775808"},
   };
   for (const auto& c : cases) EXPECT_EQ(FormatInt(c.value), c.text);
+}
+
+
+
+// Each row: a host value, a unit, FormatCoord's text and FormatCoordUnit's.
+struct CoordCase {
+  std::int32_t value;
+  int units;
+  const char* text;
+  const char* withUnit;
+};
+
+const CoordCase kCoordCases[] = {
+    {0, kMil, "0", "0mil"},
+    {25000, kMil, "2.5", "2.5mil"},
+    {100000, kMil, "10", "10mil"},
+    {12344, kMil, "1.234", "1.234mil"},
+    {123456789, kMil, "12345.679", "12345.679mil"},
+    {-12344, kMil, "-1.234", "-1.234mil"},
+    {4, kMil, "0", "0mil"},
+    {-4, kMil, "0", "0mil"},
+    // A fourth decimal of 5 rounds by the binary value of the double.
+    {5, kMil, "0.001", "0.001mil"},
+    {25, kMil, "0.003", "0.003mil"},
+    {625, kMil, "0.062", "0.062mil"},
+    {-5, kMil, "-0.001", "-0.001mil"},
+    {-625, kMil, "-0.062", "-0.062mil"},
+    {9995, kMil, "1", "1mil"},
+    {-9995, kMil, "-1", "-1mil"},
+    {INT32_MAX, kMil, "214748.365", "214748.365mil"},
+    {INT32_MIN, kMil, "-214748.365", "-214748.365mil"},
+    {10, kMil, "0.001", "0.001mil"},
+    {1000000, kMil, "100", "100mil"},
+    {10000000, kInch, "1", "1in"},
+    {12345678, kInch, "1.235", "1.235in"},
+    {100000, kDefaultUnit, "1", "1"},
+    {10000, kMM, "0.03", "0.03mm"},
+    {393701, kMM, "1", "1mm"},
+    {-393701, kMM, "-1", "-1mm"},
+    {3937008, kCM, "1", "1cm"},
+    {393700787, kMetre, "1", "1m"},
+    // Automatic units choose by size, and the suffix names the unit chosen.
+    {4999999, kAutoImperial, "500", "500mil"},
+    {-4999999, kAutoImperial, "-500", "-500mil"},
+    {5000000, kAutoImperial, "0.5", "0.5in"},
+    {-5000000, kAutoImperial, "-0.5", "-0.5in"},
+    {10000, kAutoMetric, "0.03", "0.03mm"},
+    {39370077, kAutoMetric, "100", "100mm"},
+    {39370078, kAutoMetric, "10", "10cm"},
+    {393700787, kAutoMetric, "1", "1m"},
+};
+
+TEST(FormatCoordTest, TextsInEveryUnit) {
+  for (const CoordCase& c : kCoordCases) {
+    EXPECT_EQ(FormatCoord(c.value, c.units), c.text) << c.value << " in unit " << c.units;
+    EXPECT_EQ(FormatCoordUnit(c.value, c.units), c.withUnit) << c.value << " in unit " << c.units;
+  }
+}
+
+TEST(AutoUnitTest, ThresholdsAndOtherSystems) {
+  EXPECT_EQ(AutoUnit(4999999, 0), 0);
+  EXPECT_EQ(AutoUnit(-5000000, 2), 2);
+  EXPECT_EQ(AutoUnit(39370077, 1), 1);
+  EXPECT_EQ(AutoUnit(39370078, 3), 3);
+  EXPECT_EQ(AutoUnit(393700786, 5), 3);
+  EXPECT_EQ(AutoUnit(393700787, 7), 5);
+  EXPECT_EQ(AutoUnit(INT32_MIN, 0), 2);
+  EXPECT_EQ(AutoUnit(123, 9), 9);
+}
+
+TEST(NormalizeAngleTest, IntoZeroTo360) {
+  EXPECT_EQ(NormalizeAngle(360.0), 360.0);
+  EXPECT_EQ(NormalizeAngle(720.0), 360.0);
+  EXPECT_EQ(NormalizeAngle(725.5), 5.5);
+  EXPECT_EQ(NormalizeAngle(-90.0), 270.0);
+  EXPECT_EQ(NormalizeAngle(-720.0), 0.0);
+  EXPECT_FALSE(std::signbit(NormalizeAngle(-360.0)));
+  EXPECT_EQ(NormalizeAngle(0.0), 0.0);
+}
+
+TEST(MilToInternalTest, RoundsHalvesToEven) {
+  EXPECT_EQ(MilToInternal(1.0), 10000);
+  EXPECT_EQ(MilToInternal(-2.5), -25000);
+  EXPECT_EQ(MilToInternal(0.00005), 0);  // 0.5 unit: to even
+  EXPECT_EQ(MilToInternal(1e9), INT32_MAX);
 }
 
 

@@ -5,15 +5,15 @@
 #include <map>
 #include <string>
 
-#include "plugin/plugin_fixture.h"
+
 #include "plugin/record_output.h"
 #include "writer/ascii_file.h"
 #include "format/keywords.h"
 
 namespace {
 
-using morix::TVELTAsciiFile;
-using morixtest::PluginTest;
+
+
 
 constexpr kivo::Coord kMil = 10000;
 
@@ -28,11 +28,10 @@ struct PinArgs {
   std::string name = "CLK", des = "1";
 };
 
-class PinRecordsTest : public PluginTest {
+class PinRecordsTest : public ::testing::Test {
  protected:
   std::string Pin(const PinArgs& a) {
-    TVELTAsciiFile file(Output("pins.txt"));
-    return morixtest::RecordsOf(file, [&](TVELTAsciiFile& f) {
+    return morixtest::RecordsOf([&](morix::TRecordWriter& f) {
       f.WritePin(a.x, a.y, a.pinNum, a.length, a.rotation, a.flipped, a.showName, a.showDes, a.inside, a.outside,
                  a.insideEdge, a.outsideEdge, a.name, a.des);
     });

@@ -3,20 +3,19 @@
 
 #include <string>
 
-#include "plugin/plugin_fixture.h"
+
 #include "plugin/record_output.h"
 #include "writer/ascii_file.h"
 
 namespace {
 
-using morix::TVELTAsciiFile;
-using morixtest::PluginTest;
 
-class PowerSymbolsTest : public PluginTest {
+
+
+class PowerSymbolsTest : public ::testing::Test {
  protected:
   std::string Symbol(int style, const std::string& name) {
-    TVELTAsciiFile file(Output("power.txt"));
-    return morixtest::RecordsOf(file, [&](TVELTAsciiFile& f) { f.WritePowerSymbolDef(style, name); });
+    return morixtest::RecordsOf([&](morix::TRecordWriter& f) { f.WritePowerSymbolDef(style, name); });
   }
 };
 

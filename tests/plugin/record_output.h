@@ -1,31 +1,25 @@
-// Records written into a finished output file, read back without the file's
-// first line and header.
+// Records written by a record writer over a string sink.
 #pragma once
 
-#include <gtest/gtest.h>
-
+#include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
-#include "support/scratch.h"
-#include "writer/ascii_file.h"
+#include "format/records.h"
+#include "format/sink.h"
 
 namespace morixtest {
 
-// Opens `file`, lets `write` add records, finishes the file and answers the
-// bytes after the header block.
-template <class File, class Write>
-std::string RecordsOf(File& file, Write&& write) {
-  EXPECT_TRUE(file.OpenOutput());
-  std::forward<Write>(write)(file);
-  file.MarkComplete();
-  file.Close();
-  const std::string text = testsupport::ReadFile(file.TargetFileName());
-  // The header block ends in the first line that is a lone ")".
-  const std::string headerEnd = "\r\n)\r\n";
-  const std::size_t end = text.find(headerEnd);
-  EXPECT_NE(end, std::string::npos);
-  return end == std::string::npos ? text : text.substr(end + headerEnd.size());
+// The text `write(TRecordWriter&)` writes, at the given nesting level.
+template <class Write>
+std::string RecordsOf(Write&& write, int nesting = 0) {
+  morix::TStringSink sink;
+  morix::TRecordWriter out(sink);
+  std::vector<std::unique_ptr<morix::TSink::TNest>> levels;
+  for (int i = 0; i < nesting; ++i) levels.push_back(std::make_unique<morix::TSink::TNest>(sink));
+  std::forward<Write>(write)(out);
+  return sink.Text();
 }
 
 }  // namespace morixtest

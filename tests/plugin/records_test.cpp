@@ -6,34 +6,34 @@
 #include <string>
 #include <vector>
 
+#include "format/names.h"
+#include "format/records.h"
+#include "host/sch_server.h"
 #include "model/sch_objects.h"
 #include "plugin/plugin_fixture.h"
 #include "plugin/record_output.h"
-#include "writer/ascii_file.h"
-#include "format/names.h"
-#include "host/sch_server.h"
 
 namespace {
 
-using morix::TVELTAsciiFile;
+using morix::TRecordWriter;
 using morixtest::PluginTest;
 
 constexpr kivo::Coord kMil = 10000;
 
 struct RecordCase {
   const char* name;
-  std::function<void(TVELTAsciiFile&)> write;
+  std::function<void(TRecordWriter&)> write;
   std::string expected;
+  int nesting = 0;
 };
 
 class RecordsTest : public PluginTest {
  protected:
-  std::string Records(const std::function<void(TVELTAsciiFile&)>& write) {
-    TVELTAsciiFile file(Output("records.txt"));
-    return morixtest::RecordsOf(file, write);
+  static std::string Records(const std::function<void(TRecordWriter&)>& write, int nesting = 0) {
+    return morixtest::RecordsOf(write, nesting);
   }
-  void ExpectRecords(const std::vector<RecordCase>& cases) {
-    for (const RecordCase& c : cases) EXPECT_EQ(Records(c.write), c.expected) << c.name;
+  static void ExpectRecords(const std::vector<RecordCase>& cases) {
+    for (const RecordCase& c : cases) EXPECT_EQ(Records(c.write, c.nesting), c.expected) << c.name;
   }
 };
 
@@ -46,17 +46,18 @@ TEST_F(RecordsTest, TextsAndFields) {
       {"text: no rotation, default justification, no style",
        [](auto& f) { f.WriteText(100 * kMil, 200 * kMil, "1", 0, 6, ""); },
        "    (text  (pt 100 200) \"1\" (textStyleRef \"(PinStyle)\") (extent 0.0 0.0) )\r\n"},
-      {"text: prefix, fractional and negative coordinates, backslash escaped, style name not escaped",
-       [](auto& f) { f.WriteText(-12344, 25000, "C:\\x", 0.25, 0, "My\\Style", "  "); },
+      {"text: nested, fractional and negative coordinates, backslash escaped, style name not escaped",
+       [](auto& f) { f.WriteText(-12344, 25000, "C:\\x", 0.25, 0, "My\\Style"); },
        "      (text  (pt -1.234 2.5) \"C:\\\\x\" (textStyleRef \"My\\Style\") (rotation 0.3) (justify UpperLeft) "
-       "(extent 0.0 0.0) )\r\n"},
+       "(extent 0.0 0.0) )\r\n",
+       1},
       {"field: named style", [](auto& f) { f.WriteField(10 * kMil, 20 * kMil, "Value", 0, 6, "(Default)"); },
        "    (field \"Value\" (pt 10 20)  (textStyleRef \"(Default)\") )\r\n"},
       {"field: rotation, no style", [](auto& f) { f.WriteField(10 * kMil, 20 * kMil, "RefDes", 90, 6, ""); },
        "    (field \"RefDes\" (pt 10 20) (rotation 90.0) (textStyleRef \"(PinStyle)\"))\r\n"},
-      {"field: name and style not escaped, justification, prefix",
-       [](auto& f) { f.WriteField(0, 0, "A\\B", 0, 8, "S\\1", "X"); },
-       "X    (field \"A\\B\" (pt 0 0) (justify LowerRight)  (textStyleRef \"S\\1\") )\r\n"},
+      {"field: name and style not escaped, justification, two levels deep",
+       [](auto& f) { f.WriteField(0, 0, "A\\B", 0, 8, "S\\1"); },
+       "        (field \"A\\B\" (pt 0 0) (justify LowerRight)  (textStyleRef \"S\\1\") )\r\n", 2},
       // A name the format takes verbatim still stays one quoted value.
       {"field: a quote in the name stays inside it", [](auto& f) { f.WriteField(0, 0, "say \"hi\"", 0, 6, "a\"b"); },
        "    (field \"say \\\"hi\\\"\" (pt 0 0)  (textStyleRef \"a\\\"b\") )\r\n"},
@@ -94,7 +95,7 @@ TEST_F(RecordsTest, ArcsNormaliseTheirAngles) {
               std::string("    (arc (pt 50 -0.001) (radius 20) ") + c.angles + " (width 10))\r\n")
         << c.start << " " << c.end;
   }
-  EXPECT_EQ(Records([](auto& f) { f.WriteArc(0, 0, 12344, 1, 0, 90, "  "); }),
+  EXPECT_EQ(Records([](auto& f) { f.WriteArc(0, 0, 12344, 1, 0, 90); }, 1),
             "      (arc (pt 0 0) (radius 1.234) (startAngle 0) (sweepAngle 90) (width 0))\r\n");
 }
 
@@ -102,14 +103,14 @@ TEST_F(RecordsTest, LinesAndTheirStyles) {
   ExpectRecords({
       {"solid", [](auto& f) { f.WriteLine(0, 0, 100 * kMil, 50 * kMil, 10 * kMil, 0); },
        "    (line (pt 0 0) (pt 100 50) (width 10) )\r\n"},
-      {"dotted, prefix", [](auto& f) { f.WriteLine(0, 0, 1, 0, 0, 1, "  "); },
-       "      (line (pt 0 0) (pt 0 0) (width 0) (style DottedLine) )\r\n"},
+      {"dotted, nested", [](auto& f) { f.WriteLine(0, 0, 1, 0, 0, 1); },
+       "      (line (pt 0 0) (pt 0 0) (width 0) (style DottedLine) )\r\n", 1},
       {"dashed", [](auto& f) { f.WriteLine(0, 0, 0, 10 * kMil, 15 * kMil, 2); },
        "    (line (pt 0 0) (pt 0 10) (width 15) (style DashedLine) )\r\n"},
       {"unknown style is solid", [](auto& f) { f.WriteLine(0, 0, 0, 10 * kMil, 0, 3); },
        "    (line (pt 0 0) (pt 0 10) (width 0) )\r\n"},
       // Zero length is judged on the host values, not the printed text.
-      {"zero length", [](auto& f) { f.WriteLine(7, 8, 7, 8, 10, 0, "  "); }, ""},
+      {"zero length", [](auto& f) { f.WriteLine(7, 8, 7, 8, 10, 0); }, "", 1},
   });
 }
 
@@ -123,13 +124,17 @@ TEST_F(RecordsTest, PolylinesAndPolygons) {
   single.vertices = {{1, 1}};
 
   ExpectRecords({
-      {"polyline drops its zero-length segment", [&](auto& f) { f.WritePolyline(polyline, 10 * kMil, 2, "  "); },
+      {"polyline drops its zero-length segment", [&](auto& f) { f.WritePolyline(polyline, 10 * kMil, 2); },
        "      (line (pt 0 0) (pt 100 0) (width 10) (style DashedLine) )\r\n"
-       "      (line (pt 100 0) (pt 100 50) (width 10) (style DashedLine) )\r\n"},
+       "      (line (pt 100 0) (pt 100 50) (width 10) (style DashedLine) )\r\n",
+       1},
       {"polyline of one vertex", [&](auto& f) { f.WritePolyline(single, 10, 0); }, ""},
       {"polygon", [&](auto& f) { f.WritePoly(polygon); },
        "    (poly \r\n      (pt 0 0)\r\n      (pt 100 0)\r\n      (pt 100 50)\r\n    )\r\n"},
-      {"polygon without vertices, prefix", [&](auto& f) { f.WritePoly(empty, "  "); }, "      (poly \r\n    )\r\n"},
+      // Only a record's first line is nested; its inner lines keep their own.
+      {"polygon, nested", [&](auto& f) { f.WritePoly(polygon); },
+       "      (poly \r\n      (pt 0 0)\r\n      (pt 100 0)\r\n      (pt 100 50)\r\n    )\r\n", 1},
+      {"polygon without vertices", [&](auto& f) { f.WritePoly(empty); }, "    (poly \r\n    )\r\n"},
   });
 }
 
@@ -169,10 +174,10 @@ TEST_F(RecordsTest, AttachedSymbols) {
 
 TEST_F(RecordsTest, PointsContinueTheLine) {
   EXPECT_EQ(Records([](auto& f) {
-              f.Write("(x");
+              f.Put("(x");
               f.WritePoint(1 * kMil, -2 * kMil);
               f.WritePoint(123456789, 0);
-              f.WriteLine(")");
+              f.PutLine(")");
             }),
             "(x (pt 1 -2) (pt 12345.679 0))\r\n");
 }

@@ -1,0 +1,46 @@
+#include "format/sink.h"
+
+#include <cerrno>
+
+namespace morix {
+
+namespace {
+// Records are collected in a large buffer: an unfinished output is discarded
+// whole, so flushing each record would only cost time.
+constexpr std::size_t kFileBuffer = 1 << 20;
+}  // namespace
+
+TFileSink::~TFileSink() {
+  if (file_) std::fclose(file_);
+}
+
+bool TFileSink::Open(const std::string& path) {
+  file_ = std::fopen(path.c_str(), "wb");
+  if (!file_) return false;
+  std::setvbuf(file_, nullptr, _IOFBF, kFileBuffer);
+  failed_ = false;
+  error_ = 0;
+  return true;
+}
+
+void TFileSink::Put(std::string_view text) {
+  if (!file_ || failed_) return;
+  if (std::fwrite(text.data(), 1, text.size(), file_) != text.size()) {
+    failed_ = true;
+    error_ = errno;
+  }
+}
+
+bool TFileSink::Close() {
+  if (!file_) return !failed_;
+  bool ok = std::fflush(file_) == 0 && std::ferror(file_) == 0;
+  ok = std::fclose(file_) == 0 && ok;
+  file_ = nullptr;
+  if (!ok && !failed_) {
+    failed_ = true;
+    error_ = errno;
+  }
+  return !failed_;
+}
+
+}  // namespace morix
