@@ -44,7 +44,12 @@ kivo::Coord Offset(kivo::Coord c, kivo::Coord d) {
 
 // "[x : y]" of a position in log messages.
 std::string PositionText(kivo::Coord x, kivo::Coord y) {
-  return "[" + FormatCoordUnit(x, kMil) + " : " + FormatCoordUnit(y, kMil) + "]";
+  std::string text = "[";
+  text += FormatCoordUnit(x, kMil);
+  text += " : ";
+  text += FormatCoordUnit(y, kMil);
+  text += ']';
+  return text;
 }
 
 double Radians(double degrees) { return degrees * std::numbers::pi / 180.0; }

@@ -38,7 +38,10 @@ TEST(QuotedTest, VerbatimEscapesOnlyWhatWouldNotReadBack) {
   for (const TextCase& c : cases) {
     EXPECT_EQ(morix::Quoted(c.input, morix::TQuoting::Verbatim), "\"" + c.expected + "\"") << c.input;
     EXPECT_EQ(morix::Quoted(c.input, morix::TQuoting::PreEscaped), "\"" + c.input + "\"") << c.input;
-    EXPECT_EQ(morix::Quoted(c.input, morix::TQuoting::Escaped), "\"" + morix::EscapeQuoted(c.input) + "\"");
+    std::string escaped = "\"";
+    escaped += morix::EscapeQuoted(c.input);
+    escaped += '"';
+    EXPECT_EQ(morix::Quoted(c.input, morix::TQuoting::Escaped), escaped);
   }
 }
 
