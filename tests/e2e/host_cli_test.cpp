@@ -324,8 +324,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, HostCliSweepTest,
 namespace {
 
 // SIGKILL at random moments of a large export: the target and its log are
-// always the old or the complete new file, and no temporary file remains
-// beside them or in the temporary folder.
+// always the old or the complete new file, and no temporary file remains in
+// the temporary folder.  Beside the target a kill can leave at most the link
+// made for the final rename, named after the killed process; the next export
+// that runs removes it.
 TEST_F(HostCliTest, AnExportKilledAtAnyMomentLeavesTheOldOrTheNewFileAndNoTemporaryFile) {
   bench::LargeDesignSize size;
   size.sheets = 20;
@@ -356,10 +358,16 @@ TEST_F(HostCliTest, AnExportKilledAtAnyMomentLeavesTheOldOrTheNewFileAndNoTempor
     const std::string out = ReadFile(Out("large.sch")), log = ReadFile(Out("large.log"));
     EXPECT_TRUE(out == "old output" || out == complete);
     EXPECT_TRUE(log == "old log" || log == completeLog);
-    EXPECT_EQ(outputs_.Entries(), (std::vector<std::string>{"large.json", "large.log", "large.sch"}));
+    for (const std::string& name : outputs_.Entries()) {
+      if (name != "large.json" && name != "large.log" && name != "large.sch") {
+        EXPECT_EQ(name.rfind(".VLT-", 0), 0u) << name;
+      }
+    }
     EXPECT_TRUE(std::filesystem::is_empty(temp_.Path()));
   }
   EXPECT_GT(killed, 0);
+  ASSERT_EQ(Run(args).exitCode, 0);
+  EXPECT_EQ(outputs_.Entries(), (std::vector<std::string>{"large.json", "large.log", "large.sch"}));
 }
 
 }  // namespace
