@@ -156,6 +156,7 @@ void ReadLibItems(TSchematic& s, const TNode& sub, TLibSymbol& sym, int unit, in
       } else {
         g.text.text = n.Atom(1, "a text");
         ReadTextCommon(n, g.text);
+        g.text.angle /= 10;  // texts of symbol definitions turn in tenths of a degree
       }
       sym.graphics.push_back(std::move(g));
     } else if (h == "text_box") {
