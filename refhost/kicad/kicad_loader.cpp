@@ -80,10 +80,11 @@ int Quarter(int degrees) { return ((static_cast<int>(std::lround(degrees / 90.0)
 
 class TWarnings {
  public:
-  void Add(const std::string& kind, const TWhere& where, int count = 1) {
-    auto [it, fresh] = seen_.try_emplace(kind, 0, where.Text());
-    if (fresh) order_.push_back(kind);
-    it->second.first += count;
+  // One construct of a kind, counted once however many host objects it gives.
+  void Add(const std::string& kind, const TWhere& where) {
+    const std::string place = where.Text();
+    if (!counted_.insert(kind + '\x01' + place).second) return;
+    Add(kind, place, 1);
   }
   void Add(const std::string& kind, const std::string& where, int count) {
     auto [it, fresh] = seen_.try_emplace(kind, 0, where);
@@ -100,6 +101,7 @@ class TWarnings {
 
  private:
   std::map<std::string, std::pair<int, std::string>> seen_;
+  std::set<std::string> counted_;
   std::vector<std::string> order_;
 };
 
@@ -268,12 +270,15 @@ std::string TBuilder::SymbolObjects(const TLibSymbol& def, const TPlacedSymbol* 
            ",\"length\":" + Mils(Units(p.length)) + ",\"name\":" + Quote(noName ? "" : p.name) +
            ",\"designator\":" + Quote(p.number) + ",\"electricalType\":\"" + type + "\"" +
            ",\"symbolInnerEdge\":\"" + sym.innerEdge + "\",\"symbolOuterEdge\":\"" + sym.outerEdge +
-           "\",\"symbolOutside\":\"" + sym.outside + "\"" + (noName ? ",\"showName\":false" : "") +
+           "\",\"symbolOutside\":\"" + sym.outside + "\"" + (noName || def.hidePinNames ? ",\"showName\":false" : "") +
+           (def.hidePinNumbers ? ",\"showDesignator\":false" : "") +
            (p.hidden ? ",\"hidden\":true" : "") + owner(p.unit, mode) + "}";
     }
   }
   for (const TLibGraphic& g : def.graphics) {
     if (placed && !InPlacement(g.unit, g.style, placed->unit, placed->bodyStyle)) continue;
+    if (g.filled && (g.kind == "rectangle" || g.kind == "circle" || g.kind == "arc"))
+      warn_.Add("fills of rectangles, circles and arcs (the host's shapes have no fill)", g.where);
     for (int mode : modes(g.style)) {
       std::string own = owner(g.unit, mode);
       std::string width = ",\"lineWidth\":\"" + std::string(LineWidth(g.width)) + "\"";
@@ -481,7 +486,7 @@ std::string TBuilder::Document(std::size_t d) {
           Loc(FromSheet(sh.pins[k].at)) + "}");
     }
   }
-  for (const auto& [kind, place] : s.skipped) warn_.Add(kind, place.second, place.first);
+  for (const auto& [kind, place] : s.skipped) warn_.Add(kind, place.second.Text(), place.first);
   return "{\"path\":" + Quote(doc.path) + ",\"kind\":\"SCH\",\"open\":true,\"sheet\":{" + sheet.substr(1) +
          "},\"objects\":[" + objects + "]}";
 }

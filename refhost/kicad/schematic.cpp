@@ -170,6 +170,8 @@ TLibSymbol ReadLibSymbol(TSchematic& s, const TNode& n) {
   sym.where = n.where;
   sym.name = n.Atom(1, "a symbol name");
   sym.power = n.Find("power") != nullptr;
+  if (const TNode* pn = n.Find("pin_names")) sym.hidePinNames = Hidden(*pn);
+  if (const TNode* pn = n.Find("pin_numbers")) sym.hidePinNumbers = Hidden(*pn);
   if (const TNode* e = n.Find("extends")) sym.extends = e->Atom(1, "the name of the symbol extended");
   for (const TNode* p : n.All("property")) sym.properties.push_back(ReadProperty(*p));
   int units = 1;

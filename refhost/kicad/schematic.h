@@ -60,6 +60,7 @@ struct TLibSymbol {
   std::string name;  // "library:symbol"
   std::string extends;
   bool power = false;
+  bool hidePinNames = false, hidePinNumbers = false;
   int unitCount = 1;
   bool hasAlternate = false;
   std::vector<TProperty> properties;

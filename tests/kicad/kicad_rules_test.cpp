@@ -172,6 +172,7 @@ TEST_F(KicadMapping, FlatSheet) {
       {"d0s0p0", "/orientation", "1"},
       {"d0s0p0", "/length", "50"},
       {"d0s0p0", "/showName", "false"},
+      {"d0s0p0", "/showDesignator", "false"},
       {"d0s0p0", "/electricalType", "passive"},
       // turned a quarter
       {"d0s2", "/orientation", "1"},
@@ -215,9 +216,13 @@ TEST_F(KicadMapping, FlatSheet) {
   const std::map<std::string, int> expectedKinds = {{"parameter", 5}, {"component", 4}, {"powerObject", 1}, {"wire", 6},
                                                     {"junction", 1},  {"noErc", 1},      {"netLabel", 2},    {"label", 1}};
   EXPECT_EQ(kinds, expectedKinds);
-  ASSERT_EQ(warnings_.size(), 1u);
-  EXPECT_NE(warnings_[0].find("flat.kicad_sch:"), std::string::npos) << warnings_[0];
-  EXPECT_NE(warnings_[0].find("pin electrical types the host lacks"), std::string::npos) << warnings_[0];
+  // What the host cannot hold: one line per kind, with the first place.
+  ASSERT_EQ(warnings_.size(), 2u);
+  EXPECT_NE(warnings_[0].find("flat.kicad_sch:36:9: not held by the host model: 1 x pin electrical types the host lacks"),
+            std::string::npos)
+      << warnings_[0];
+  EXPECT_NE(warnings_[1].find("flat.kicad_sch:26:9: not held by the host model: 1 x fills of rectangles"), std::string::npos)
+      << warnings_[1];
 
   // The design description is a valid design.
   std::vector<std::string> w;
