@@ -59,6 +59,7 @@ TAgreement CompareWithBoard(const TProject& project, const std::vector<TPad>& pa
     auto it = designNet.find({p.reference, p.number});
     if (it == designNet.end()) {
       ++a.boardOnly;
+      a.boardOnlyPads.push_back(p.reference + "." + p.number);
       continue;
     }
     const std::string key = p.reference + "." + p.number;

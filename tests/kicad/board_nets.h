@@ -20,6 +20,7 @@ struct TAgreement {
   int compared = 0;  // pads of footprints whose reference and pad number the design has
   int agreeing = 0;  // of them, those whose design net holds exactly their board net's pads
   int boardOnly = 0; // pads whose reference and number the design lacks
+  std::vector<std::string> boardOnlyPads;  // "REF.NUMBER"
   std::vector<std::string> differences;  // "R1.2: board net X, design net Y"
 };
 

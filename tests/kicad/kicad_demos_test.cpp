@@ -46,6 +46,11 @@ TEST(KicadDemos, NetsAgreeWithTheBoards) {
     const auto agreement = kicadtest::CompareWithBoard(project, kicadtest::ReadBoardPads(board.string()));
     std::printf("%s: %d of %d pads agree, %d board pads not in the design\n", pro.stem().c_str(), agreement.agreeing,
                 agreement.compared, agreement.boardOnly);
+    if (!agreement.boardOnlyPads.empty()) {
+      std::string list;
+      for (const std::string& pad : agreement.boardOnlyPads) list += " " + pad;
+      std::printf("    board pads not in the design:%s\n", list.c_str());
+    }
     int expected = 0;
     for (const auto& k : kKnownDifferences)
       if (pro.stem() == k.project) expected = k.pads;
