@@ -47,8 +47,18 @@ class TSpatial {
   void AddSegment(TPt a, TPt b, int element) {
     segs_.push_back({a, b, element});
     const int s = static_cast<int>(segs_.size() - 1);
-    for (std::int64_t cx = Cell(std::min(a.x, b.x)); cx <= Cell(std::max(a.x, b.x)); ++cx)
-      for (std::int64_t cy = Cell(std::min(a.y, b.y)); cy <= Cell(std::max(a.y, b.y)); ++cy) grid_[{cx, cy}].push_back(s);
+    // Column by column, only the cells the segment passes through, so a
+    // diagonal costs its length, not the area of its bounding box.
+    if (a.x > b.x) std::swap(a, b);
+    for (std::int64_t cx = Cell(a.x); cx <= Cell(b.x); ++cx) {
+      std::int64_t y0 = a.y, y1 = b.y;
+      if (a.x != b.x) {
+        const std::int64_t x0 = std::max(a.x, cx * kCell), x1 = std::min(b.x, (cx + 1) * kCell);
+        y0 = a.y + static_cast<std::int64_t>(static_cast<__int128>(b.y - a.y) * (x0 - a.x) / (b.x - a.x));
+        y1 = a.y + static_cast<std::int64_t>(static_cast<__int128>(b.y - a.y) * (x1 - a.x) / (b.x - a.x));
+      }
+      for (std::int64_t cy = Cell(std::min(y0, y1)); cy <= Cell(std::max(y0, y1)); ++cy) grid_[{cx, cy}].push_back(s);
+    }
   }
   // Joins elements at the same point, and each point with the segments it lies on.
   void Connect(TUnionFind& uf) const {

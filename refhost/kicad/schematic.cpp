@@ -1,6 +1,7 @@
 #include "kicad/schematic.h"
 
 #include <cmath>
+#include <cstdlib>
 
 namespace refhost::kicad {
 
@@ -156,7 +157,10 @@ void ReadLibItems(TSchematic& s, const TNode& sub, TLibSymbol& sym, int unit, in
       } else {
         g.text.text = n.Atom(1, "a text");
         ReadTextCommon(n, g.text);
-        g.text.angle /= 10;  // texts of symbol definitions turn in tenths of a degree
+        // KiCad 6 writes the angle of a definition's text in tenths of a
+        // degree (900); later versions in degrees.  Only multiples of 90
+        // occur, so anything beyond a full turn is in tenths.
+        if (std::abs(g.text.angle) > 360) g.text.angle /= 10;
       }
       sym.graphics.push_back(std::move(g));
     } else if (h == "text_box") {

@@ -70,6 +70,13 @@ TEST(KicadConnectivity, HierarchyWithASheetUsedTwiceAndABus) {
   EXPECT_EQ(Nets(kFixtures + "/hier.kicad_sch"), expected);
 }
 
+TEST(KicadConnectivity, LabelOnTheMiddleOfADiagonalWire) {
+  // The wire crosses several cells of the spatial index; the label lies inside one.
+  const std::map<std::string, std::string> expected = {
+      {"/X", "R1.1 R2.1"}, {"unconnected-(R1-Pad2)", "R1.2"}, {"unconnected-(R2-Pad2)", "R2.2"}};
+  EXPECT_EQ(Nets(kFixtures + "/diagonal.kicad_sch"), expected);
+}
+
 TEST(KicadConnectivity, KiCad8InstancesGiveTheReference) {
   const std::map<std::string, std::string> expected = {{"unconnected-(R7-Pad1)", "R7.1"}, {"unconnected-(R7-Pad2)", "R7.2"}};
   EXPECT_EQ(Nets(kFixtures + "/kicad8.kicad_sch"), expected);
