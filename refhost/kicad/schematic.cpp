@@ -318,6 +318,19 @@ std::unique_ptr<TSchematic> ReadSchematic(std::string_view text, const std::stri
       }
     } else if (h == "lib_symbols") {
       for (const TNode* sym : n.All("symbol")) s->libSymbols.push_back(ReadLibSymbol(*s, *sym));
+      // A derived symbol draws as the symbol it extends, with its own properties.
+      for (TLibSymbol& sym : s->libSymbols) {
+        if (sym.extends.empty() || !sym.pins.empty() || !sym.graphics.empty()) continue;
+        const std::size_t colon = sym.name.find(':');
+        const std::string parentName = colon == std::string::npos ? sym.extends : sym.name.substr(0, colon + 1) + sym.extends;
+        const TLibSymbol* parent = s->FindLib(parentName);
+        if (!parent) throw KicadError(sym.where, "the symbol \"" + sym.name + "\" extends \"" + sym.extends + "\", which is not defined");
+        sym.pins = parent->pins;
+        sym.graphics = parent->graphics;
+        sym.unitCount = parent->unitCount;
+        sym.hasAlternate = parent->hasAlternate;
+        sym.power = sym.power || parent->power;
+      }
     } else if (h == "symbol") {
       s->symbols.push_back(ReadPlaced(n));
     } else if (h == "wire") {

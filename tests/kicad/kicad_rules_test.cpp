@@ -303,8 +303,11 @@ TEST_F(KicadMapping, HierarchyAndKiCad8) {
   EXPECT_EQ(At("d0s0p1", "/hidden"), "true");
   EXPECT_EQ(At("", "/documents/0/sheet/useCustomSheet"), "true");
   EXPECT_EQ(At("", "/documents/0/sheet/customX"), "3937.0079");
+  // A derived definition draws as the one it extends.
+  EXPECT_EQ(At("", "/documents/1/objects/1/libraryName"), "Device:R_US");
+  EXPECT_EQ(At("", "/documents/1/objects/1/objects/1/designator"), "2");
   ASSERT_EQ(warnings_.size(), 1u);
-  EXPECT_NE(warnings_[0].find("kicad8.kicad_sch:17:2: not held by the host model: 2 x (text_box ...) items (the first here)"),
+  EXPECT_NE(warnings_[0].find("kicad8.kicad_sch:20:2: not held by the host model: 2 x (text_box ...) items (the first here)"),
             std::string::npos)
       << warnings_[0];
 }
