@@ -29,7 +29,7 @@ struct TUnionFind {
 
 struct TPtHash {
   std::size_t operator()(const TPt& p) const {
-    return std::hash<std::int64_t>()(p.x * 1000003 ^ p.y);
+    return std::hash<std::uint64_t>()(static_cast<std::uint64_t>(p.x) * 1000003u ^ static_cast<std::uint64_t>(p.y));
   }
 };
 

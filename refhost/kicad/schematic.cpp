@@ -24,7 +24,7 @@ TPt At(const TNode& at) { return {at.Nm(1), at.Nm(2)}; }
 // `(at x y [angle])`: the angle in whole degrees.
 int Angle(const TNode& at) {
   if (at.items.size() < 4) return 0;
-  double a = at.Number(3);
+  const double a = std::fmod(at.Number(3), 3600.0);  // tenths of a degree at most (see texts of definitions)
   return static_cast<int>(std::lround(a));
 }
 

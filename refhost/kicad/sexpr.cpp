@@ -57,6 +57,9 @@ std::int64_t TNode::Nm(std::size_t i) const {
   std::int64_t nm = 0;
   if (n.quoted || !MmTextToNm(n.text, nm))
     throw KicadError(n.where, "expected a length in millimetres, found " + Describe(n));
+  // The host's coordinates are 32-bit counts of 1/10000 mil: about ±5454 mm.
+  if (nm > kLargestNm || nm < -kLargestNm)
+    throw KicadError(n.where, "expected a length within ±5454 mm (the host's range), found " + Describe(n));
   return nm;
 }
 
@@ -91,7 +94,7 @@ bool MmTextToNm(std::string_view t, std::int64_t& nm) {
   std::int64_t whole = 0;
   std::size_t digits = 0;
   while (i < t.size() && t[i] >= '0' && t[i] <= '9') {
-    if (whole > 1'000'000'000'000) return false;
+    if (whole > 1'000'000'000) return false;
     whole = whole * 10 + (t[i++] - '0');
     ++digits;
   }

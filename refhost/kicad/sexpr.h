@@ -55,6 +55,9 @@ struct TNode {
   const TNode& Need(std::string_view head) const;
 };
 
+// The largest length the host can hold, in nanometres (2^31 - 1 host units).
+constexpr std::int64_t kLargestNm = 5'454'608'000;
+
 // Parses one file's text: exactly one top-level list.  `file` must outlive the tree.
 TNode ParseSexpr(std::string_view text, const std::string& file);
 

@@ -327,6 +327,7 @@ TEST(KicadErrors, SaysWhereAndWhat) {
       {"(kicad_sch (version 20211123)) x", "1:32: expected the end of the file after the closing ')'"},
       {"(kicad_sch (version 20171130))", "1:21: expected a schematic of KiCad 6 to 8 (version 20210406 to 20231120), found version 20171130"},
       {"(kicad_sch (version 20211123) (junction (at 1.2.3 4)))", "1:45: expected a length in millimetres, found \"1.2.3\""},
+      {"(kicad_sch (version 20211123) (junction (at 5454.7 0)))", "1:45: expected a length within ±5454 mm (the host's range), found \"5454.7\""},
       {"(kicad_sch (version 20211123) (junction (diameter 0)))", "1:31: expected (at ...) in (junction ...)"},
       {"(kicad_sch (version 20211123) (wire (pts (xy 1 2))))", "1:31: expected at least two points in (wire ...)"},
       {"(kicad_sch (version 20211123)\n (symbol (lib_id \"X:Y\") (at 0 0 0)))", "2:2: the symbol \"X:Y\" has no definition in the file's lib_symbols"},
