@@ -14,6 +14,7 @@
 
 #include "cli/terminal_display.h"
 #include "design/design_loader.h"
+#include "kicad/kicad_loader.h"
 #include "model/host.h"
 #include "runtime/runtime.h"
 
@@ -63,6 +64,8 @@ Host options:
                           operation NAME, e.g. IClient.GetStatusBar), followed
                           by ",once" (default) or ",always".  The environment
                           variable KIVO_FAULT is read when this is not given.
+      --no-kicad-library  for a KiCad project (.kicad_pro, .kicad_sch): leave
+                          out the library document of its symbol definitions
   -h, --help              show this text
 
 The status text and a progress bar go to standard error (plain lines when it
@@ -95,13 +98,15 @@ int Usage(const std::string& message) {
 
 int main(int argc, char** argv) {
   std::string output, type = "SCH", project, params, library, plugin, traceFile, fault;
+  refhost::TKicadOptions kicadOptions;
   bool haveParams = false, haveProject = false;
   static const option kOptions[] = {
       {"output", required_argument, nullptr, 'o'},  {"type", required_argument, nullptr, 't'},
       {"project", required_argument, nullptr, 'p'}, {"params", required_argument, nullptr, 'P'},
       {"library", required_argument, nullptr, 'l'}, {"plugin", required_argument, nullptr, 'L'},
       {"trace", required_argument, nullptr, 'T'},   {"fault", required_argument, nullptr, 'F'},
-      {"help", no_argument, nullptr, 'h'},          {nullptr, 0, nullptr, 0}};
+      {"help", no_argument, nullptr, 'h'},          {"no-kicad-library", no_argument, nullptr, 'K'},
+      {nullptr, 0, nullptr, 0}};
   opterr = 0;
   int c;
   while ((c = getopt_long(argc, argv, ":o:t:p:l:h", kOptions, nullptr)) != -1) {
@@ -132,6 +137,9 @@ int main(int argc, char** argv) {
       case 'F':
         fault = optarg;
         break;
+      case 'K':
+        kicadOptions.libraryDocument = false;
+        break;
       case 'h':
         std::fputs(kHelp, stdout);
         return kExportRan;
@@ -158,7 +166,7 @@ int main(int argc, char** argv) {
 
   refhost::Host& host = refhost::Host::Get();
   try {
-    host.Install(refhost::LoadDesignFile(designPath));
+    host.Install(refhost::LoadAnyDesign(designPath, kicadOptions, stderr));
   } catch (const std::exception& e) {
     std::fprintf(stderr, "kivo-host: %s\n", e.what());
     return kDesignNotLoaded;
