@@ -96,10 +96,11 @@ class Loader {
   void ReadFlattened(Value node, ProjectObject& project);
   void DeriveFlattened(ProjectObject& project);
   std::unique_ptr<FlatComponentObject> ReadFlatComponent(Value node);
-  std::unique_ptr<NetObject> ReadNet(Value node, ProjectObject& project);
-  void ReadNetItems(Fields& fields, const Fields::Name& name, const wchar_t* kindName, NetObject::Items& items,
-                    ProjectObject& project);
+  std::unique_ptr<NetObject> ReadNet(Value node);
+  void ReadNetItems(Fields& fields, const Fields::Name& name, const wchar_t* kindName, NetObject::Items& items);
   kivo::ObjectHandle ReadHandleRef(Value node);
+  // The document of the project being read that a path names.
+  DocumentObject* ProjectDocument(Value node);
   // Reports the first id given twice, if there is one: the loader notes ids
   // without checking them, and calls this before searching them or reporting
   // any other error, so that the repeat is reported as if each id had been
@@ -132,9 +133,12 @@ class Loader {
   // Document files by PathKey, and the schematic document of each.
   std::unordered_map<std::wstring, HostDocument*> documents_;
   std::unordered_map<const HostDocument*, SchNode*> schematicOf_;
-  // The owner document the last net item named, by the raw text of its path.
-  std::string_view lastItemPath_;
-  DocumentObject* lastItemDocument_ = nullptr;
+  // Projects by PathKey, as indexes into the design's list.
+  std::unordered_map<std::wstring, std::size_t> projectIndex_;
+  // The documents of the project being read: by host document, and by the
+  // text of a path as written in the design.
+  std::unordered_map<const HostDocument*, DocumentObject*> projectDocuments_;
+  std::unordered_map<std::string_view, DocumentObject*> projectDocumentsByText_;
 };
 
 }  // namespace refhost::design

@@ -251,11 +251,10 @@ void Loader::ReadWorkspace(Value node) {
   if (current) {
     design_->currentProject = -1;
     if (!r_.IsNull(current)) {
-      std::wstring key = PathKey(r_.Text(current));
-      for (std::size_t i = 0; i < design_->projects.size(); ++i)
-        if (PathKey(design_->projects[i]->path) == key) design_->currentProject = static_cast<int>(i);
-      if (design_->currentProject < 0)
+      auto found = projectIndex_.find(PathKey(r_.Text(current)));
+      if (found == projectIndex_.end())
         r_.Fail(current, "no project with path " + t.Describe(current) + " in $.workspace.projects");
+      design_->currentProject = static_cast<int>(found->second);
     }
   }
 }
@@ -271,12 +270,15 @@ void Loader::ReadProject(Value node) {
   auto project = std::make_unique<ProjectObject>();
   r_.Text(pathNode, project->path);
   if (project->path.empty()) r_.Fail(pathNode, "a project path must not be empty");
-  for (const auto& other : design_->projects)
-    if (PathKey(other->path) == PathKey(project->path))
-      r_.Fail(pathNode, "duplicate project path " + t.Describe(pathNode));
+  if (!projectIndex_.emplace(PathKey(project->path), design_->projects.size()).second)
+    r_.Fail(pathNode, "duplicate project path " + t.Describe(pathNode));
   project->flattened.project = project.get();
   project->flattened.flattenedName = project->path;
 
+  // The project's documents by host document, and by the text of a path as
+  // written (equal texts are equal paths), for the net items that name them.
+  projectDocuments_.clear();
+  projectDocumentsByText_.clear();
   if (documents) {
     for (Value d : r_.Array(documents, "a list of document paths (a null for an empty position)")) {
       if (r_.IsNull(d)) {
@@ -286,10 +288,9 @@ void Loader::ReadProject(Value node) {
       std::wstring key = PathKey(r_.Text(d));
       auto known = documents_.find(key);
       if (known == documents_.end()) r_.Fail(d, "no document with path " + t.Describe(d) + " in $.documents");
-      for (const auto& listed : project->documents)
-        if (listed && listed->file == known->second)
-          r_.Fail(d, "document " + t.Describe(d) + " is listed twice in the project");
       auto doc = std::make_unique<DocumentObject>();
+      if (!projectDocuments_.emplace(known->second, doc.get()).second)
+        r_.Fail(d, "document " + t.Describe(d) + " is listed twice in the project");
       doc->file = known->second;
       doc->project = project.get();
       project->documents.push_back(std::move(doc));
@@ -340,7 +341,7 @@ void Loader::ReadFlattened(Value node, ProjectObject& project) {
   if (nets) {
     auto elements = r_.Array(nets, "a list of nets");
     project.flattened.nets.reserve(r_.Count(nets));
-    for (Value n : elements) project.flattened.nets.push_back(ReadNet(n, project));
+    for (Value n : elements) project.flattened.nets.push_back(ReadNet(n));
   }
 }
 
@@ -366,15 +367,15 @@ std::unique_ptr<FlatComponentObject> Loader::ReadFlatComponent(Value node) {
   return c;
 }
 
-std::unique_ptr<NetObject> Loader::ReadNet(Value node, ProjectObject& project) {
+std::unique_ptr<NetObject> Loader::ReadNet(Value node) {
   Fields f(r_, node, "a net (object)");
   auto net = std::make_unique<NetObject>();
   if (Value n = f.Get("name")) r_.Text(n, net->name);
-  ReadNetItems(f, "wires", L"Wire", net->wires, project);
-  ReadNetItems(f, "pins", L"Pin", net->pins, project);
-  ReadNetItems(f, "otherPins", L"Pin", net->otherPins, project);
-  ReadNetItems(f, "ports", L"Port", net->ports, project);
-  ReadNetItems(f, "items", L"", net->items, project);
+  ReadNetItems(f, "wires", L"Wire", net->wires);
+  ReadNetItems(f, "pins", L"Pin", net->pins);
+  ReadNetItems(f, "otherPins", L"Pin", net->otherPins);
+  ReadNetItems(f, "ports", L"Port", net->ports);
+  ReadNetItems(f, "items", L"", net->items);
   net->memberCount = static_cast<int>(net->pins.size() + net->otherPins.size());
   if (Value n = f.Get("memberCount")) net->memberCount = r_.Int(n, 0, kIntMax);
   if (Value n = f.Get("flag1")) net->flag1 = r_.Bool(n);
@@ -384,8 +385,7 @@ std::unique_ptr<NetObject> Loader::ReadNet(Value node, ProjectObject& project) {
   return net;
 }
 
-void Loader::ReadNetItems(Fields& fields, const Fields::Name& name, const wchar_t* kindName, NetObject::Items& items,
-                          ProjectObject& project) {
+void Loader::ReadNetItems(Fields& fields, const Fields::Name& name, const wchar_t* kindName, NetObject::Items& items) {
   Value list = fields.Get(name);
   if (!list) return;
   auto elements = r_.Array(list, "a list of net items");
@@ -401,26 +401,24 @@ void Loader::ReadNetItems(Fields& fields, const Fields::Name& name, const wchar_
     if (Value n = f.Get("itemFlag")) item->itemFlag = r_.Bool(n);
     if (Value n = f.Get("sch")) item->schHandle = ReadHandleRef(n);
     if (Value n = f.Get("kindName")) r_.Text(n, item->kindName);
-    if (Value n = f.Get("document"); n && !r_.IsNull(n)) {
-      // Items of one net mostly lie on one sheet: try the last match first,
-      // comparing the path as written (equal texts are equal paths).
-      std::string_view path = r_.RawUtf8(n);
-      if (path != lastItemPath_ || !lastItemDocument_ || lastItemDocument_->project != &project) {
-        std::wstring key = PathKey(r_.Text(n));
-        lastItemDocument_ = nullptr;
-        for (const auto& doc : project.documents)
-          if (doc && PathKey(doc->file->path) == key) {
-            lastItemDocument_ = doc.get();
-            break;
-          }
-        if (!lastItemDocument_) r_.Fail(n, "document " + r_.Doc().Describe(n) + " is not a document of this project");
-        lastItemPath_ = path;
-      }
-      item->ownerDocument = lastItemDocument_;
-    }
+    if (Value n = f.Get("document"); n && !r_.IsNull(n)) item->ownerDocument = ProjectDocument(n);
     f.Finish();
     items.push_back(std::move(item));
   }
+}
+
+DocumentObject* Loader::ProjectDocument(Value node) {
+  // Items of one net mostly lie on one sheet, and a path is mostly written
+  // the same way each time: the text as written is looked up first.
+  std::string_view raw = r_.RawUtf8(node);
+  auto known = projectDocumentsByText_.find(raw);
+  if (known != projectDocumentsByText_.end()) return known->second;
+  auto file = documents_.find(PathKey(r_.Text(node)));
+  auto doc = file == documents_.end() ? projectDocuments_.end() : projectDocuments_.find(file->second);
+  if (doc == projectDocuments_.end())
+    r_.Fail(node, "document " + r_.Doc().Describe(node) + " is not a document of this project");
+  projectDocumentsByText_.emplace(raw, doc->second);
+  return doc->second;
 }
 
 void Loader::DeriveFlattened(ProjectObject& project) {

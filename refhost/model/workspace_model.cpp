@@ -227,19 +227,24 @@ kivo::Ref<kivo::IProject> WorkspaceObject::CurrentProject() {
 }
 kivo::Ref<kivo::IProject> WorkspaceObject::ProjectByPath(const kivo::HostText& path) {
   HostCall("IWorkspace.ProjectByPath");
-  std::wstring key = PathKey(path);
-  for (auto& p : projects)
-    if (PathKey(p->path) == key) return kivo::Ref<kivo::IProject>(p.get());
-  return {};
+  auto found = projectsByPath_.find(PathKey(path));
+  return kivo::Ref<kivo::IProject>(found == projectsByPath_.end() ? nullptr : found->second);
 }
 kivo::Ref<kivo::IDocument> WorkspaceObject::DocumentByPath(const kivo::HostText& path) {
   HostCall("IWorkspace.DocumentByPath");
-  std::wstring key = PathKey(path);
-  for (auto& p : projects)
-    for (auto& d : p->documents)
-      if (d && d->file && PathKey(d->file->path) == key) return kivo::Ref<kivo::IDocument>(d.get());
-  return {};
+  auto found = documentsByPath_.find(PathKey(path));
+  return kivo::Ref<kivo::IDocument>(found == documentsByPath_.end() ? nullptr : found->second);
 }
+void WorkspaceObject::Reindex() {
+  projectsByPath_.clear();
+  documentsByPath_.clear();
+  for (auto& p : projects) {
+    projectsByPath_.emplace(PathKey(p->path), p.get());
+    for (auto& d : p->documents)
+      if (d && d->file) documentsByPath_.emplace(PathKey(d->file->path), d.get());
+  }
+}
+
 kivo::Ref<kivo::IMessageList> WorkspaceObject::GetMessageList() {
   HostCall("IWorkspace.GetMessageList");
   return kivo::Ref<kivo::IMessageList>(&messageList);

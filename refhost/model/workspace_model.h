@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "kivo/workspace.h"
@@ -135,6 +136,17 @@ class WorkspaceObject final : public HostObject<kivo::IWorkspace> {
   kivo::Ref<kivo::IProject> ProjectByPath(const kivo::HostText& path) override;
   kivo::Ref<kivo::IDocument> DocumentByPath(const kivo::HostText& path) override;
   kivo::Ref<kivo::IMessageList> GetMessageList() override;
+
+  // Indexes the projects and their documents by path for ProjectByPath and
+  // DocumentByPath.  Host::Install calls it; whoever changes the projects or
+  // their paths afterwards calls it again.
+  void Reindex();
+
+ private:
+  // By PathKey: the first project, and the first project document, with
+  // each path.
+  std::unordered_map<std::wstring, ProjectObject*> projectsByPath_;
+  std::unordered_map<std::wstring, DocumentObject*> documentsByPath_;
 };
 
 }  // namespace refhost
