@@ -95,9 +95,9 @@ class Loader {
   void ReadProject(Value node);
   void ReadFlattened(Value node, ProjectObject& project);
   void DeriveFlattened(ProjectObject& project);
-  std::unique_ptr<FlatComponentObject> ReadFlatComponent(Value node);
-  std::unique_ptr<NetObject> ReadNet(Value node);
-  void ReadNetItems(Fields& fields, const Fields::Name& name, const wchar_t* kindName, NetObject::Items& items);
+  FlatComponentObject& ReadFlatComponent(Value node);
+  NetObject& ReadNet(Value node);
+  void ReadNetItems(Fields& fields, const Fields::Name& name, const char* kindName, NetObject::Items& items);
   kivo::ObjectHandle ReadHandleRef(Value node);
   // The document of the project being read that a path names.
   DocumentObject* ProjectDocument(Value node);
@@ -122,6 +122,9 @@ class Loader {
   SchModelLinkObject& ReadModelLink(Value node, SchNode& document);
   void ReadComponent(Fields& fields, SchComponentObject& component, SchNode& document);
   void ReadPin(Fields& fields, SchPinObject& pin);
+  // The arena of the schematic objects (A) and of the flattened designs (W).
+  Arena& A() { return server_->arena; }
+  Arena& W() { return design_->arena; }
 
   Reader r_;
   std::unique_ptr<DesignState> design_;

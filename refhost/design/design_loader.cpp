@@ -19,7 +19,7 @@ namespace {
 constexpr int kIntMax = std::numeric_limits<int>::max();
 constexpr int kIntMin = std::numeric_limits<int>::min();
 
-bool IsPcbLibrary(const kivo::HostText& modelKind) { return PathKey(modelKind) == L"PCBLIB"; }
+bool IsPcbLibrary(const Text& modelKind) { return PathKey(modelKind) == L"PCBLIB"; }
 }  // namespace
 
 bool IdTable::Add(std::string_view id, kivo::ObjectHandle handle, std::uint32_t where) {
@@ -220,13 +220,13 @@ void Loader::ReadDocument(Value node) {
     SchNode* schematic = nullptr;
     SheetProperties* properties = nullptr;
     if (isSheet) {
-      auto& s = server_->Adopt(std::make_unique<SchSheetObject>());
-      s.path = doc->path;
+      auto& s = server_->Create<SchSheetObject>();
+      s.path = r_.Copy(pathNode, A());
       properties = &s.sheet;
       schematic = &s;
     } else {
-      auto& l = server_->Adopt(std::make_unique<SchLibObject>());
-      l.path = doc->path;
+      auto& l = server_->Create<SchLibObject>();
+      l.path = r_.Copy(pathNode, A());
       properties = &l.sheet;
       schematic = &l;
       if (library) ReadLibraryProperties(library, l);
@@ -336,74 +336,75 @@ void Loader::ReadFlattened(Value node, ProjectObject& project) {
   if (components) {
     auto elements = r_.Array(components, "a list of flattened components");
     project.flattened.components.reserve(r_.Count(components));
-    for (Value c : elements) project.flattened.components.push_back(ReadFlatComponent(c));
+    for (Value c : elements) project.flattened.components.push_back(&ReadFlatComponent(c));
   }
   if (nets) {
     auto elements = r_.Array(nets, "a list of nets");
     project.flattened.nets.reserve(r_.Count(nets));
-    for (Value n : elements) project.flattened.nets.push_back(ReadNet(n));
+    for (Value n : elements) project.flattened.nets.push_back(&ReadNet(n));
   }
 }
 
-std::unique_ptr<FlatComponentObject> Loader::ReadFlatComponent(Value node) {
+FlatComponentObject& Loader::ReadFlatComponent(Value node) {
   Fields f(r_, node, "a flattened component (object)");
-  auto c = std::make_unique<FlatComponentObject>();
-  if (Value n = f.Get("designator")) r_.Text(n, c->designator);
-  if (Value n = f.Get("libraryReference")) r_.Text(n, c->libraryReference);
-  if (Value n = f.Get("footprint")) r_.Text(n, c->footprint);
-  if (Value n = f.Get("sch")) c->schHandle = ReadHandleRef(n);
+  auto& c = W().New<FlatComponentObject>();
+  if (Value n = f.Get("designator")) c.designator = r_.Copy(n, W());
+  if (Value n = f.Get("libraryReference")) c.libraryReference = r_.Copy(n, W());
+  if (Value n = f.Get("footprint")) c.footprint = r_.Copy(n, W());
+  if (Value n = f.Get("sch")) c.schHandle = ReadHandleRef(n);
   if (Value n = f.Get("parameters")) {
+    c.parameters.Reserve(W(), r_.CountIfArray(n));
     for (Value p : r_.Array(n, "a list of flattened parameters")) {
       Fields pf(r_, p, "a flattened parameter (object)");
-      auto parameter = std::make_unique<FlatParameterObject>();
-      if (Value v = pf.Get("name")) r_.Text(v, parameter->name);
-      if (Value v = pf.Get("value")) r_.Text(v, parameter->value);
-      if (Value v = pf.Get("sch")) parameter->schHandle = ReadHandleRef(v);
+      auto& parameter = W().New<FlatParameterObject>();
+      if (Value v = pf.Get("name")) parameter.name = r_.Copy(v, W());
+      if (Value v = pf.Get("value")) parameter.value = r_.Copy(v, W());
+      if (Value v = pf.Get("sch")) parameter.schHandle = ReadHandleRef(v);
       pf.Finish();
-      c->parameters.push_back(std::move(parameter));
+      c.parameters.PushBack(W(), &parameter);
     }
   }
   f.Finish();
   return c;
 }
 
-std::unique_ptr<NetObject> Loader::ReadNet(Value node) {
+NetObject& Loader::ReadNet(Value node) {
   Fields f(r_, node, "a net (object)");
-  auto net = std::make_unique<NetObject>();
-  if (Value n = f.Get("name")) r_.Text(n, net->name);
-  ReadNetItems(f, "wires", L"Wire", net->wires);
-  ReadNetItems(f, "pins", L"Pin", net->pins);
-  ReadNetItems(f, "otherPins", L"Pin", net->otherPins);
-  ReadNetItems(f, "ports", L"Port", net->ports);
-  ReadNetItems(f, "items", L"", net->items);
-  net->memberCount = static_cast<int>(net->pins.size() + net->otherPins.size());
-  if (Value n = f.Get("memberCount")) net->memberCount = r_.Int(n, 0, kIntMax);
-  if (Value n = f.Get("flag1")) net->flag1 = r_.Bool(n);
-  if (Value n = f.Get("flag2")) net->flag2 = r_.Bool(n);
-  if (Value n = f.Get("flag3")) net->flag3 = r_.Bool(n);
+  auto& net = W().New<NetObject>();
+  if (Value n = f.Get("name")) net.name = r_.Copy(n, W());
+  ReadNetItems(f, "wires", "Wire", net.wires);
+  ReadNetItems(f, "pins", "Pin", net.pins);
+  ReadNetItems(f, "otherPins", "Pin", net.otherPins);
+  ReadNetItems(f, "ports", "Port", net.ports);
+  ReadNetItems(f, "items", "", net.items);
+  net.memberCount = static_cast<int>(net.pins.size() + net.otherPins.size());
+  if (Value n = f.Get("memberCount")) net.memberCount = r_.Int(n, 0, kIntMax);
+  if (Value n = f.Get("flag1")) net.flag1 = r_.Bool(n);
+  if (Value n = f.Get("flag2")) net.flag2 = r_.Bool(n);
+  if (Value n = f.Get("flag3")) net.flag3 = r_.Bool(n);
   f.Finish();
   return net;
 }
 
-void Loader::ReadNetItems(Fields& fields, const Fields::Name& name, const wchar_t* kindName, NetObject::Items& items) {
+void Loader::ReadNetItems(Fields& fields, const Fields::Name& name, const char* kindName, NetObject::Items& items) {
   Value list = fields.Get(name);
   if (!list) return;
   auto elements = r_.Array(list, "a list of net items");
-  items.reserve(r_.Count(list));
+  items.Reserve(W(), r_.Count(list));
   for (Value node : elements) {
     Fields f(r_, node, "a net item (object)");
-    auto item = std::make_unique<NetItemObject>();
-    item->kindName = kindName;
-    if (Value n = f.Get("partDesignator")) r_.Text(n, item->partDesignator);
-    if (Value n = f.Get("pinNumber")) r_.Text(n, item->pinNumber);
-    if (Value n = f.Get("otherKey")) r_.Text(n, item->otherKey);
-    if (Value n = f.Get("otherDesignator")) r_.Text(n, item->otherDesignator);
-    if (Value n = f.Get("itemFlag")) item->itemFlag = r_.Bool(n);
-    if (Value n = f.Get("sch")) item->schHandle = ReadHandleRef(n);
-    if (Value n = f.Get("kindName")) r_.Text(n, item->kindName);
-    if (Value n = f.Get("document"); n && !r_.IsNull(n)) item->ownerDocument = ProjectDocument(n);
+    auto& item = W().New<NetItemObject>();
+    item.kindName = kindName;
+    if (Value n = f.Get("partDesignator")) item.partDesignator = r_.Copy(n, W());
+    if (Value n = f.Get("pinNumber")) item.pinNumber = r_.Copy(n, W());
+    if (Value n = f.Get("otherKey")) item.otherKey = r_.Copy(n, W());
+    if (Value n = f.Get("otherDesignator")) item.otherDesignator = r_.Copy(n, W());
+    if (Value n = f.Get("itemFlag")) item.itemFlag = r_.Bool(n);
+    if (Value n = f.Get("sch")) item.schHandle = ReadHandleRef(n);
+    if (Value n = f.Get("kindName")) item.kindName = r_.Copy(n, W());
+    if (Value n = f.Get("document"); n && !r_.IsNull(n)) item.ownerDocument = ProjectDocument(n);
     f.Finish();
-    items.push_back(std::move(item));
+    items.PushBack(W(), &item);
   }
 }
 
@@ -429,25 +430,25 @@ void Loader::DeriveFlattened(ProjectObject& project) {
     for (SchNode* child : found->second->children) {
       auto* component = child->kind == kivo::eComponent ? dynamic_cast<SchComponentObject*>(child) : nullptr;
       if (!component) continue;
-      auto flat = std::make_unique<FlatComponentObject>();
+      auto* flat = &W().New<FlatComponentObject>();
       flat->schHandle = component->handle;
       if (component->designator) flat->designator = component->designator->label.text;
       flat->libraryReference = component->libraryName;
       for (SchNode* part : component->children) {
         if (part->kind == kivo::eParameter) {
           if (auto* parameter = dynamic_cast<SchParameterObject*>(part)) {
-            auto p = std::make_unique<FlatParameterObject>();
-            p->schHandle = parameter->handle;
-            p->name = parameter->name;
-            p->value = parameter->label.text;
-            flat->parameters.push_back(std::move(p));
+            auto& p = W().New<FlatParameterObject>();
+            p.schHandle = parameter->handle;
+            p.name = parameter->name;
+            p.value = parameter->label.text;
+            flat->parameters.PushBack(W(), &p);
           }
         } else if (part->kind == kivo::eModelLink && flat->footprint.empty()) {
           auto* link = dynamic_cast<SchModelLinkObject*>(part);
           if (link && link->current && IsPcbLibrary(link->modelKind)) flat->footprint = link->modelName;
         }
       }
-      project.flattened.components.push_back(std::move(flat));
+      project.flattened.components.push_back(flat);
     }
   }
 }

@@ -194,12 +194,10 @@ kivo::TLocation Reader::Location(Value node) const {
   Expected(node, "a location [x, y] in mils");
 }
 
-std::vector<kivo::TLocation> Reader::Vertices(Value node) const {
+void Reader::Vertices(Value node, Arena& arena, ArenaList<kivo::TLocation>& out) const {
   auto elements = Array(node, "a list of vertices [[x, y], ...] in mils");
-  std::vector<kivo::TLocation> out;
-  out.reserve(doc_.ChildCount(node));
-  for (Value c : elements) out.push_back(Location(c));
-  return out;
+  out.Reserve(arena, doc_.ChildCount(node));
+  for (Value c : elements) out.PushBack(arena, Location(c));
 }
 
 json::Document::Range<json::Document::ElementIterator> Reader::Array(Value node, std::string_view what) const {

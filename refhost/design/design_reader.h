@@ -10,6 +10,7 @@
 
 #include "design/json_tree.h"
 #include "kivo/core.h"
+#include "model/arena.h"
 
 namespace refhost::design {
 
@@ -61,6 +62,8 @@ class Reader {
   }
   // Text(node) into `out` in place (no temporary to move from).
   void Text(Value node, kivo::HostText& out) const { AssignWide(out, Utf8(node)); }
+  // A string copied into `arena`, as the model keeps its texts.
+  refhost::Text Copy(Value node, Arena& arena) const { return arena.Copy(Utf8(node)); }
   bool Bool(Value node) const;
   // A whole number in min..max.
   int Int(Value node, int min, int max) const;
@@ -71,7 +74,7 @@ class Reader {
   kivo::Coord Length(Value node) const;
   kivo::Coord NonNegativeLength(Value node) const;
   kivo::TLocation Location(Value node) const;
-  std::vector<kivo::TLocation> Vertices(Value node) const;
+  void Vertices(Value node, Arena& arena, ArenaList<kivo::TLocation>& out) const;
   // One of `words` (letters compared without regard to case) or any whole
   // number.
   template <class Words>
@@ -81,6 +84,9 @@ class Reader {
   // Checks that `node` is an array and returns its elements.
   json::Document::Range<json::Document::ElementIterator> Array(Value node, std::string_view what) const;
   std::size_t Count(Value array) const { return doc_.ChildCount(array); }
+  // The elements of `node` if it is an array, else 0 (what it is gets
+  // checked when it is read).
+  std::size_t CountIfArray(Value node) const { return node && TypeOf(node) == Type::Array ? Count(node) : 0; }
 
  private:
   int EnumOf(Value node, const EnumWord* words, std::size_t count, std::string_view what) const;

@@ -176,7 +176,7 @@ void Loader::ReadSheetProperties(Value node, SheetProperties& sheet) {
   if (Value n = f.Get("gridSize")) sheet.gridSize = r_.NonNegativeLength(n);
   if (Value n = f.Get("borderVisible")) sheet.borderVisible = r_.Bool(n);
   if (Value n = f.Get("zonesVisible")) sheet.zonesVisible = r_.Bool(n);
-  if (Value n = f.Get("titleName")) r_.Text(n, sheet.titleName);
+  if (Value n = f.Get("titleName")) sheet.titleName = r_.Copy(n, A());
   f.Finish();
 }
 
@@ -191,13 +191,13 @@ void Loader::ReadLibraryProperties(Value node, SchLibObject& library) {
 
 void Loader::ReadObjects(Value list, SchNode& container, SchNode& document, Place place) {
   auto elements = r_.Array(list, "a list of objects");
-  container.children.reserve(container.children.size() + r_.Count(list));
+  container.children.Reserve(A(), container.children.size() + r_.Count(list));
   for (Value c : elements) {
     SchNode& object = ReadObject(c, document, place);
-    container.children.push_back(&object);
+    container.children.PushBack(A(), &object);
     // A sheet symbol's texts are listed by its container too, right after it.
     if (object.kind == kivo::eSheetSymbol)
-      for (SchNode* text : object.children) container.children.push_back(text);
+      for (SchNode* text : object.children) container.children.PushBack(A(), text);
   }
 }
 
@@ -219,7 +219,7 @@ void Loader::ReadGraphic(Fields& f, SchNode& object) {
 }
 
 void Loader::ReadTextProperties(Fields& f, TextProperties& text) {
-  if (Value n = f.Get("text")) r_.Text(n, text.text);
+  if (Value n = f.Get("text")) text.text = r_.Copy(n, A());
   if (Value n = f.Get("fontId")) text.fontId = r_.Int(n, kIntMin, kIntMax);
   if (Value n = f.Get("orientation")) text.orientation = r_.Int(n, kIntMin, kIntMax);
   if (Value n = f.Get("justification")) text.justification = r_.Enum(n, kJustifications, "justification");
@@ -227,13 +227,13 @@ void Loader::ReadTextProperties(Fields& f, TextProperties& text) {
 
 SchParameterObject& Loader::ReadParameterRecord(Value node, SchNode& document, int kind, Value* isComment) {
   Fields f(r_, node, kind == kivo::eDesignator ? "a designator (object)" : "a parameter (object)");
-  auto& p = server_->Adopt(std::make_unique<SchParameterObject>(kind));
+  auto& p = server_->Create<SchParameterObject>(kind);
   p.ownerDocument = &document;
-  if (kind == kivo::eDesignator) p.name = L"Designator";
+  if (kind == kivo::eDesignator) p.name = "Designator";
   ReadId(f, p);
   ReadGraphic(f, p);
   ReadTextProperties(f, p.label);
-  if (Value n = f.Get("name")) r_.Text(n, p.name);
+  if (Value n = f.Get("name")) p.name = r_.Copy(n, A());
   if (Value n = f.Get("hidden")) p.hidden = r_.Bool(n);
   if (Value n = f.Get("mirrored")) p.mirrored = r_.Bool(n);
   if (isComment) *isComment = f.Get("isComment");  // for the component to read
@@ -243,7 +243,7 @@ SchParameterObject& Loader::ReadParameterRecord(Value node, SchNode& document, i
 
 SchLabelObject& Loader::ReadSheetSymbolText(Value node, SchNode& document, int kind) {
   Fields f(r_, node, "a sheet symbol text (object)");
-  auto& label = server_->Adopt(std::make_unique<SchLabelObject>(kind));
+  auto& label = server_->Create<SchLabelObject>(kind);
   label.ownerDocument = &document;
   ReadId(f, label);
   ReadGraphic(f, label);
@@ -254,19 +254,19 @@ SchLabelObject& Loader::ReadSheetSymbolText(Value node, SchNode& document, int k
 
 SchModelLinkObject& Loader::ReadModelLink(Value node, SchNode& document) {
   Fields f(r_, node, "a model link (object)");
-  auto& link = server_->Adopt(std::make_unique<SchModelLinkObject>());
+  auto& link = server_->Create<SchModelLinkObject>();
   link.ownerDocument = &document;
   ReadId(f, link);
-  if (Value n = f.Get("modelKind")) r_.Text(n, link.modelKind);
-  if (Value n = f.Get("modelName")) r_.Text(n, link.modelName);
+  if (Value n = f.Get("modelKind")) link.modelKind = r_.Copy(n, A());
+  if (Value n = f.Get("modelName")) link.modelName = r_.Copy(n, A());
   if (Value n = f.Get("current")) link.current = r_.Bool(n);
-  if (Value n = f.Get("pinMap")) r_.Text(n, link.pinMap);
+  if (Value n = f.Get("pinMap")) link.pinMap = r_.Copy(n, A());
   f.Finish();
   return link;
 }
 
 void Loader::ReadComponent(Fields& f, SchComponentObject& c, SchNode& document) {
-  if (Value n = f.Get("libraryName")) r_.Text(n, c.libraryName);
+  if (Value n = f.Get("libraryName")) c.libraryName = r_.Copy(n, A());
   if (Value n = f.Get("partCount")) c.partCount = r_.Int(n, 0, kIntMax);
   if (Value n = f.Get("displayModeCount")) c.displayModeCount = r_.Int(n, 0, kIntMax);
   if (Value n = f.Get("currentPart")) c.currentPartId = r_.Int(n, kIntMin, kIntMax);
@@ -276,17 +276,18 @@ void Loader::ReadComponent(Fields& f, SchComponentObject& c, SchNode& document) 
   if (Value n = f.Get("componentKind")) c.componentKind = r_.Int(n, kIntMin, kIntMax);
   if (Value n = f.Get("pinDisplayFlag")) c.pinDisplayFlag = r_.Bool(n);
   if (Value n = f.Get("aliases")) {
-    for (Value a : r_.Array(n, "a list of alias names")) c.aliases.push_back(r_.Text(a));
+    c.aliases.Reserve(A(), r_.CountIfArray(n));
+    for (Value a : r_.Array(n, "a list of alias names")) c.aliases.PushBack(A(), r_.Copy(a, A()));
   }
   if (Value n = f.Get("designator"); n && !r_.IsNull(n)) {
     c.designator = &ReadParameterRecord(n, document, kivo::eDesignator, nullptr);
-    c.children.push_back(c.designator);
+    c.children.PushBack(A(), c.designator);
   }
   if (Value n = f.Get("parameters")) {
     for (Value p : r_.Array(n, "a list of parameters")) {
       Value k;
       SchParameterObject& parameter = ReadParameterRecord(p, document, kivo::eParameter, &k);
-      c.children.push_back(&parameter);
+      c.children.PushBack(A(), &parameter);
       if (k && r_.Bool(k)) {
         if (c.comment) r_.Fail(k, "a component has one comment object; another parameter is it already");
         c.comment = &parameter;
@@ -295,13 +296,13 @@ void Loader::ReadComponent(Fields& f, SchComponentObject& c, SchNode& document) 
   }
   if (Value n = f.Get("objects")) ReadObjects(n, c, document, Place::Component);
   if (Value n = f.Get("models")) {
-    for (Value m : r_.Array(n, "a list of model links")) c.children.push_back(&ReadModelLink(m, document));
+    for (Value m : r_.Array(n, "a list of model links")) c.children.PushBack(A(), &ReadModelLink(m, document));
   }
 }
 
 void Loader::ReadPin(Fields& f, SchPinObject& pin) {
-  if (Value n = f.Get("name")) r_.Text(n, pin.name);
-  if (Value n = f.Get("designator")) r_.Text(n, pin.designator);
+  if (Value n = f.Get("name")) pin.name = r_.Copy(n, A());
+  if (Value n = f.Get("designator")) pin.designator = r_.Copy(n, A());
   if (Value n = f.Get("orientation")) pin.orientation = r_.Int(n, kIntMin, kIntMax);
   if (Value n = f.Get("length")) pin.length = r_.NonNegativeLength(n);
   if (Value n = f.Get("showName")) pin.showName = r_.Bool(n);
@@ -311,10 +312,10 @@ void Loader::ReadPin(Fields& f, SchPinObject& pin) {
   if (Value n = f.Get("symbolInnerEdge")) pin.symbolInnerEdge = r_.Enum(n, kPinSymbols, "pin symbol");
   if (Value n = f.Get("symbolOuterEdge")) pin.symbolOuterEdge = r_.Enum(n, kPinSymbols, "pin symbol");
   if (Value n = f.Get("electricalType")) pin.electricalType = r_.Enum(n, kElectricalTypes, "electrical type");
-  if (Value n = f.Get("partSwapId")) r_.Text(n, pin.partSwapId);
-  if (Value n = f.Get("pinSwapId")) r_.Text(n, pin.pinSwapId);
+  if (Value n = f.Get("partSwapId")) pin.partSwapId = r_.Copy(n, A());
+  if (Value n = f.Get("pinSwapId")) pin.pinSwapId = r_.Copy(n, A());
   if (Value n = f.Get("hidden")) pin.hidden = r_.Bool(n);
-  if (Value n = f.Get("hiddenNetName")) r_.Text(n, pin.hiddenNetName);
+  if (Value n = f.Get("hiddenNetName")) pin.hiddenNetName = r_.Copy(n, A());
 }
 
 namespace {
@@ -325,7 +326,7 @@ void ReadCorner(const Reader& r, Fields& f, T& object) {
 
 template <class T>
 void ReadPoly(const Reader& r, Fields& f, T& object, bool withStyle) {
-  if (Value n = f.Get("vertices")) object.vertices = r.Vertices(n);
+  if (Value n = f.Get("vertices")) r.Vertices(n, object.server->arena, object.vertices);
   if (Value n = f.Get("solid")) object.solid = r.Bool(n);
   if (Value n = f.Get("lineWidth")) object.lineWidth = r.Enum(n, kLineWidths, "line width");
   if constexpr (requires { object.lineStyle; })
@@ -345,8 +346,7 @@ SchNode& Loader::ReadObject(Value node, SchNode& document, Place place) {
                           (place == Place::Component ? "component" : "sheet template"));
 
   SchNode* created = nullptr;
-  auto make = [&](auto object) -> auto& {
-    auto& ref = server_->Adopt(std::move(object));
+  auto make = [&](auto& ref) -> auto& {
     ref.ownerDocument = &document;
     created = &ref;
     ReadId(f, ref);
@@ -356,16 +356,16 @@ SchNode& Loader::ReadObject(Value node, SchNode& document, Place place) {
 
   switch (type->type) {
     case ObjectType::Rectangle:
-      ReadCorner(r_, f, make(std::make_unique<SchRectangleObject>()));
+      ReadCorner(r_, f, make(server_->Create<SchRectangleObject>()));
       break;
     case ObjectType::RoundRectangle:
-      ReadCorner(r_, f, make(std::make_unique<SchRoundRectangleObject>()));
+      ReadCorner(r_, f, make(server_->Create<SchRoundRectangleObject>()));
       break;
     case ObjectType::BusEntry:
-      ReadCorner(r_, f, make(std::make_unique<SchBusEntryObject>()));
+      ReadCorner(r_, f, make(server_->Create<SchBusEntryObject>()));
       break;
     case ObjectType::Line: {
-      auto& o = make(std::make_unique<SchLineObject>());
+      auto& o = make(server_->Create<SchLineObject>());
       ReadCorner(r_, f, o);
       if (Value n = f.Get("lineWidth")) o.lineWidth = r_.Enum(n, kLineWidths, "line width");
       if (Value n = f.Get("lineStyle")) o.lineStyle = r_.Enum(n, kLineStyles, "line style");
@@ -379,9 +379,9 @@ SchNode& Loader::ReadObject(Value node, SchNode& document, Place place) {
         if (Value n = f.Get("endAngle")) o.endAngle = r_.Angle(n);
       };
       if (type->type == ObjectType::Arc) {
-        read(make(std::make_unique<SchArcObject>()));
+        read(make(server_->Create<SchArcObject>()));
       } else {
-        auto& o = make(std::make_unique<SchEllipticalArcObject>());
+        auto& o = make(server_->Create<SchEllipticalArcObject>());
         read(o);
         o.secondaryRadius = o.radius;
         if (Value n = f.Get("secondaryRadius")) o.secondaryRadius = r_.NonNegativeLength(n);
@@ -389,96 +389,96 @@ SchNode& Loader::ReadObject(Value node, SchNode& document, Place place) {
       break;
     }
     case ObjectType::Ellipse: {
-      auto& o = make(std::make_unique<SchEllipseObject>());
+      auto& o = make(server_->Create<SchEllipseObject>());
       if (Value n = f.Get("radius")) o.radius = r_.NonNegativeLength(n);
       o.secondaryRadius = o.radius;
       if (Value n = f.Get("secondaryRadius")) o.secondaryRadius = r_.NonNegativeLength(n);
       break;
     }
     case ObjectType::TextFrame: {
-      auto& o = make(std::make_unique<SchTextFrameObject>());
+      auto& o = make(server_->Create<SchTextFrameObject>());
       ReadCorner(r_, f, o);
-      if (Value n = f.Get("text")) r_.Text(n, o.text);
+      if (Value n = f.Get("text")) o.text = r_.Copy(n, A());
       if (Value n = f.Get("fontId")) o.fontId = r_.Int(n, kIntMin, kIntMax);
       break;
     }
     case ObjectType::Polygon:
-      ReadPoly(r_, f, make(std::make_unique<SchPolygonObject>()), false);
+      ReadPoly(r_, f, make(server_->Create<SchPolygonObject>()), false);
       break;
     case ObjectType::Polyline:
-      ReadPoly(r_, f, make(std::make_unique<SchPolylineObject>(kivo::ePolyline)), true);
+      ReadPoly(r_, f, make(server_->Create<SchPolylineObject>(kivo::ePolyline)), true);
       break;
     case ObjectType::Bezier:
-      ReadPoly(r_, f, make(std::make_unique<SchPolylineObject>(kivo::eBezier)), true);
+      ReadPoly(r_, f, make(server_->Create<SchPolylineObject>(kivo::eBezier)), true);
       break;
     case ObjectType::Wire:
-      ReadPoly(r_, f, make(std::make_unique<SchWireObject>()), true);
+      ReadPoly(r_, f, make(server_->Create<SchWireObject>()), true);
       break;
     case ObjectType::Bus:
-      ReadPoly(r_, f, make(std::make_unique<SchBusObject>()), true);
+      ReadPoly(r_, f, make(server_->Create<SchBusObject>()), true);
       break;
     case ObjectType::Label:
     case ObjectType::NetLabel: {
       int kind = type->type == ObjectType::Label ? kivo::eLabel : kivo::eNetLabel;
-      ReadTextProperties(f, make(std::make_unique<SchLabelObject>(kind)).label);
+      ReadTextProperties(f, make(server_->Create<SchLabelObject>(kind)).label);
       break;
     }
     case ObjectType::Parameter: {
-      auto& o = make(std::make_unique<SchParameterObject>(kivo::eParameter));
+      auto& o = make(server_->Create<SchParameterObject>(kivo::eParameter));
       ReadTextProperties(f, o.label);
-      if (Value n = f.Get("name")) r_.Text(n, o.name);
+      if (Value n = f.Get("name")) o.name = r_.Copy(n, A());
       if (Value n = f.Get("hidden")) o.hidden = r_.Bool(n);
       if (Value n = f.Get("mirrored")) o.mirrored = r_.Bool(n);
       break;
     }
     case ObjectType::PowerObject: {
-      auto& o = make(std::make_unique<SchPowerObject>());
+      auto& o = make(server_->Create<SchPowerObject>());
       ReadTextProperties(f, o.label);
       if (Value n = f.Get("style")) o.style = r_.Enum(n, kPowerStyles, "power object style");
       break;
     }
     case ObjectType::Component:
-      ReadComponent(f, make(std::make_unique<SchComponentObject>()), document);
+      ReadComponent(f, make(server_->Create<SchComponentObject>()), document);
       break;
     case ObjectType::Pin:
-      ReadPin(f, make(std::make_unique<SchPinObject>()));
+      ReadPin(f, make(server_->Create<SchPinObject>()));
       break;
     case ObjectType::NoErc:
-      make(std::make_unique<SchNoERCObject>());
+      make(server_->Create<SchNoERCObject>());
       break;
     case ObjectType::Port: {
-      auto& o = make(std::make_unique<SchPortObject>());
-      if (Value n = f.Get("name")) r_.Text(n, o.name);
+      auto& o = make(server_->Create<SchPortObject>());
+      if (Value n = f.Get("name")) o.name = r_.Copy(n, A());
       if (Value n = f.Get("style")) o.style = r_.Enum(n, kPortStyles, "port style");
       if (Value n = f.Get("ioType")) o.ioType = r_.Enum(n, kPortIoTypes, "port I/O type");
       break;
     }
     case ObjectType::SheetSymbol: {
-      auto& o = make(std::make_unique<SchSheetSymbolObject>());
+      auto& o = make(server_->Create<SchSheetSymbolObject>());
       if (Value n = f.Get("xSize")) o.xSize = r_.NonNegativeLength(n);
       if (Value n = f.Get("ySize")) o.ySize = r_.NonNegativeLength(n);
       if (Value n = f.Get("sheetName"); n && !r_.IsNull(n)) {
         o.sheetName = &ReadSheetSymbolText(n, document, kivo::eSheetName);
-        o.children.push_back(o.sheetName);
+        o.children.PushBack(A(), o.sheetName);
       }
       if (Value n = f.Get("fileName"); n && !r_.IsNull(n)) {
         o.sheetFileName = &ReadSheetSymbolText(n, document, kivo::eSheetFileName);
-        o.children.push_back(o.sheetFileName);
+        o.children.PushBack(A(), o.sheetFileName);
       }
       break;
     }
     case ObjectType::SheetTemplate: {
-      auto& o = make(std::make_unique<SchSheetTemplateObject>());
-      if (Value n = f.Get("fileName")) r_.Text(n, o.fileName);
+      auto& o = make(server_->Create<SchSheetTemplateObject>());
+      if (Value n = f.Get("fileName")) o.fileName = r_.Copy(n, A());
       if (Value n = f.Get("objects")) ReadObjects(n, o, document, Place::Template);
       break;
     }
     case ObjectType::Generic:
-      make(std::make_unique<SchGenericObject>(type->kind));
+      make(server_->Create<SchGenericObject>(type->kind));
       break;
     case ObjectType::Other: {
       Value n = f.Require("kind");
-      make(std::make_unique<SchGenericObject>(r_.Int(n, kIntMin, kIntMax)));
+      make(server_->Create<SchGenericObject>(r_.Int(n, kIntMin, kIntMax)));
       break;
     }
   }

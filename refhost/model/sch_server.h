@@ -11,6 +11,7 @@
 
 #include "kivo/client.h"
 #include "kivo/sch.h"
+#include "model/arena.h"
 #include "model/object.h"
 
 namespace refhost {
@@ -120,12 +121,12 @@ class SchematicServer final : public HostObject<kivo::IServerModule, kivo::ISch_
   kivo::Ref<kivo::ISch_FontManager> GetFontManager() override;
   kivo::Ref<kivo::ISch_BasicContainer> ObjectFromHandle(kivo::ObjectHandle handle) override;
 
-  // Takes over a new object and gives it the next handle (1, 2, 3, ...).
-  template <class T>
-  T& Adopt(std::unique_ptr<T> object) {
-    T& ref = *object;
-    AdoptNode(std::move(object));
-    return ref;
+  // A new object in the server's arena, with the next handle (1, 2, 3, ...).
+  template <class T, class... Args>
+  T& Create(Args&&... args) {
+    T& object = arena.New<T>(std::forward<Args>(args)...);
+    AdoptNode(object);
+    return object;
   }
   // The object behind a handle, or null (0 and unknown handles).
   SchNode* Node(kivo::ObjectHandle handle) const;
@@ -139,15 +140,18 @@ class SchematicServer final : public HostObject<kivo::IServerModule, kivo::ISch_
   // Every iterator ever created on this design.
   std::int64_t CreatedIterators() const { return created_; }
 
+  // The objects of this server, their texts and their lists (declared first:
+  // it goes last).
+  Arena arena;
   SchPreferencesObject preferences;
   SchFontManagerObject fontManager;
 
  private:
   friend class SchIteratorObject;
-  void AdoptNode(std::unique_ptr<SchNode> object);
+  void AdoptNode(SchNode& object);
   void Recycle(SchIteratorObject* iterator);
 
-  std::vector<std::unique_ptr<SchNode>> objects_;  // handle h at h - 1
+  std::vector<SchNode*> objects_;  // handle h at h - 1, in the arena
   // Iterators handed out and not yet back: live ones, and destroyed ones a
   // caller still holds.  Only a few at a time, so a list is enough.
   std::vector<std::unique_ptr<SchIteratorObject>> iterators_;

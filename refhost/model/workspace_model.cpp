@@ -5,12 +5,12 @@ namespace refhost {
 namespace {
 // Indexes out of range are a failing host operation, as in the real host.
 
-template <class I, class T>
-kivo::Ref<I> ItemAt(const std::vector<std::unique_ptr<T>>& list, int index, const char* operation) {
+template <class I, class List>
+kivo::Ref<I> ItemAt(const List& list, int index, const char* operation) {
   if (index < 0 || static_cast<std::size_t>(index) >= list.size())
     throw kivo::EHostError(std::string(operation) + ": index " + std::to_string(index) + " out of range 0.." +
                            std::to_string(static_cast<long long>(list.size()) - 1));
-  return kivo::Ref<I>(list[static_cast<std::size_t>(index)].get());
+  return kivo::Ref<I>(list[static_cast<std::size_t>(index)]);
 }
 }  // namespace
 
