@@ -2,11 +2,14 @@
 // document files) and the workspace with its projects and flattened designs.
 #include "design/design_loader.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <limits>
 
 #include "design/design_context.h"
@@ -462,33 +465,64 @@ std::unique_ptr<DesignState> LoadDesignText(std::string_view text, const std::st
   return design::Loader(doc, sourceName).Load();
 }
 
-std::unique_ptr<DesignState> LoadDesignFile(const std::string& path) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) throw DesignError(path + ": cannot open the design file: " + std::strerror(errno));
-  // One read into a buffer of the file's size, not cleared first: the text is
-  // parsed where it lies, never copied.  The size is only a hint (none for
-  // anything but a regular file): a file longer than it said, still growing
-  // or without a size, is read on to its end.
-  std::error_code sizeError;
-  std::uintmax_t hint =
-      std::filesystem::is_regular_file(path, sizeError) ? std::filesystem::file_size(path, sizeError) : 0;
-  const std::size_t size =
-      sizeError || hint >= std::numeric_limits<std::uint32_t>::max() ? 0 : static_cast<std::size_t>(hint);
-  auto buffer = std::make_unique_for_overwrite<char[]>(size + 1);
-  std::size_t got = std::fread(buffer.get(), 1, size + 1, file);
-  std::string longer;
-  if (got > size) {
-    longer.assign(buffer.get(), got);
-    buffer.reset();
+namespace {
+
+// A design file's text, mapped into memory when it is a regular file (no
+// copy: the checker reads the pages where the kernel holds them), else read
+// to its end.
+class FileText {
+ public:
+  explicit FileText(const std::string& path) : path_(path) {
+    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd_ < 0) Fail("cannot open the design file");
+    struct stat info {};
+    if (::fstat(fd_, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0 &&
+        static_cast<std::uintmax_t>(info.st_size) < std::numeric_limits<std::uint32_t>::max()) {
+      size_ = static_cast<std::size_t>(info.st_size);
+      // All pages at once: one call instead of a fault for every 4 KB.
+      void* at = ::mmap(nullptr, size_, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd_, 0);
+      if (at != MAP_FAILED) {
+        mapped_ = static_cast<const char*>(at);
+        return;
+      }
+    }
+    // A pipe, an empty or special file, or a file that cannot be mapped.
     char chunk[1 << 16];
-    std::size_t more = 0;
-    while ((more = std::fread(chunk, 1, sizeof chunk, file)) > 0) longer.append(chunk, more);
+    for (;;) {
+      ssize_t got = ::read(fd_, chunk, sizeof chunk);
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) Fail("cannot read the design file");
+      if (got == 0) break;
+      read_.append(chunk, static_cast<std::size_t>(got));
+    }
   }
-  bool failed = std::ferror(file) != 0;
-  int error = errno;
-  std::fclose(file);
-  if (failed) throw DesignError(path + ": cannot read the design file: " + std::strerror(error));
-  return LoadDesignText(buffer ? std::string_view(buffer.get(), got) : std::string_view(longer), path);
+  FileText(const FileText&) = delete;
+  FileText& operator=(const FileText&) = delete;
+  ~FileText() {
+    if (mapped_) ::munmap(const_cast<char*>(mapped_), size_);
+    if (fd_ >= 0) ::close(fd_);
+  }
+  std::string_view Text() const { return mapped_ ? std::string_view(mapped_, size_) : std::string_view(read_); }
+
+ private:
+  [[noreturn]] void Fail(const char* what) {
+    const int error = errno;
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    throw DesignError(path_ + ": " + what + ": " + std::strerror(error));
+  }
+  std::string path_;
+  int fd_ = -1;
+  const char* mapped_ = nullptr;
+  std::size_t size_ = 0;
+  std::string read_;
+};
+
+}  // namespace
+
+std::unique_ptr<DesignState> LoadDesignFile(const std::string& path) {
+  FileText file(path);
+  return LoadDesignText(file.Text(), path);
 }
 
 }  // namespace refhost
