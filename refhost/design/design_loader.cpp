@@ -311,7 +311,7 @@ void Loader::ReadProject(Value node) {
 
 void Loader::CheckIds() {
   IdTable::Repeat repeat;
-  if (ids_.FirstRepeat(repeat)) r_.Fail(Value{repeat.where, 0}, "duplicate id \"" + std::string(repeat.id) + "\"");
+  if (ids_.FirstRepeat(repeat)) r_.Fail(Value{repeat.where, 0}, "duplicate id " + json::Excerpt(repeat.id, 60));
 }
 
 kivo::ObjectHandle Loader::ReadHandleRef(Value node) {

@@ -233,57 +233,13 @@ int Reader::EnumOf(Value node, const EnumWord* words, std::size_t count, std::st
 
 // ---- fields -------------------------------------------------------------------------
 
-namespace {
-// Member names are short: a loop beats a call to memcmp.
-inline bool SameText(const char* a, const char* b, std::size_t n) {
-  for (std::size_t i = 0; i < n; ++i)
-    if (a[i] != b[i]) return false;
-  return true;
-}
-}  // namespace
-
-Fields::Fields(const Reader& reader, Value object, std::string_view what) : reader_(reader), object_(object) {
+Fields::Fields(const Reader& reader, Value object, std::string_view what)
+    : reader_(reader), object_(object), first_(reader.fields_.size()) {
   if (reader.TypeOf(object) != Type::Object) reader.Expected(object, what);
-  const char* const textEnd = reader.Doc().Text().data() + reader.Doc().Text().size();
   for (const json::Member& m : reader.Doc().Members(object)) {
-    const char* key = m.rawKey.data();
-    std::size_t length = m.rawKey.size();
-    if (m.keyEscaped) {
-      names_.emplace_front();
-      json::Document::Decode(m.rawKey, names_.front());
-      key = names_.front().data();
-      length = names_.front().size();
-    }
-    if (count_ == kInline) {
-      spill_.assign(inline_, inline_ + kInline);
-      entries_ = spill_.data();
-    }
-    if (count_ >= kInline) {
-      spill_.emplace_back();
-      entries_ = spill_.data();
-    }
-    // Field by field: a whole Entry built aside and copied in stalls on the
-    // store buffer.
-    Entry& e = entries_[count_];
-    // Eight bytes at once where the text (or a decoded name's buffer, never
-    // under 16 bytes) allows.
-    if (key + 8 <= textEnd || m.keyEscaped) {
-      std::uint64_t w;
-      std::memcpy(&w, key, 8);
-      if constexpr (std::endian::native == std::endian::little) {
-        e.head = length >= 8 ? w : w & ((std::uint64_t{1} << (8 * length)) - 1);
-      } else {
-        e.head = Head(key, length);
-      }
-    } else {
-      e.head = Head(key, length);
-    }
-    e.key = key;
-    e.length = static_cast<std::uint32_t>(length);
-    e.offset = m.value.offset;
-    e.container = m.value.container;
-    e.used = false;
-    const unsigned signature = Signature(key, length);
+    const std::string_view name = NameOf(m);
+    reader_.fields_.push_back({name, m.value, false});
+    const unsigned signature = Signature(name);
     const std::uint64_t bit = std::uint64_t{1} << signature;
     if (signatures_ & bit) {
       shared_ |= bit;
@@ -296,27 +252,31 @@ Fields::Fields(const Reader& reader, Value object, std::string_view what) : read
   }
 }
 
+Fields::~Fields() { reader_.fields_.resize(first_); }
+
+std::string_view Fields::NameOf(const json::Member& m) {
+  if (!m.keyEscaped) return m.rawKey;
+  json::Document::Decode(m.rawKey, decoded_.emplace_front());
+  return decoded_.front();
+}
+
 Value Fields::Find(const Name& name) {
-  auto same = [&](const Entry& e) {
-    return e.head == name.head_ && e.length == name.size_ &&
-           (name.size_ <= 8 || SameText(e.key + 8, name.text_ + 8, name.size_ - 8));
-  };
   if (!((shared_ >> name.signature_) & 1u)) {
     // The only member with this signature: it is the one, or none is.
-    Entry& e = entries_[bySignature_[name.signature_]];
-    if (!same(e)) return {};
+    FieldEntry& e = At(bySignature_[name.signature_]);
+    if (e.name != name.text_) return {};
     e.used = true;
-    return e.value();
+    return e.value;
   }
-  Entry* found = nullptr;
+  FieldEntry* found = nullptr;
   for (std::size_t k = 0; k < count_; ++k) {
-    Entry& e = entries_[k];
-    if (!same(e)) continue;
-    if (found) reader_.Fail(e.value(), "duplicate field \"" + std::string(name.View()) + "\"");
+    FieldEntry& e = At(k);
+    if (e.name != name.text_) continue;
+    if (found) reader_.Fail(e.value, "duplicate field \"" + std::string(name.View()) + "\"");
     found = &e;
     e.used = true;
   }
-  return found ? found->value() : Value{};
+  return found ? found->value : Value{};
 }
 
 Value Fields::Require(const Name& name) {
@@ -327,25 +287,20 @@ Value Fields::Require(const Name& name) {
 
 void Fields::Finish() const {
   for (std::size_t k = 0; k < count_; ++k) {
-    const Entry& e = entries_[k];
-    if (e.used) continue;
-    std::string_view key(e.key, e.length);
-    if (!key.empty() && key[0] == '_') continue;
+    const FieldEntry& e = At(k);
+    if (e.used || (!e.name.empty() && e.name[0] == '_')) continue;
     std::string known;
     for (std::size_t a = 0; a < askedCount_; ++a) {
-      std::string_view name(asked_[a].data, asked_[a].size);
+      std::string_view name = asked_[a];
       bool repeated = false;
-      for (std::size_t j = 0; j < a && !repeated; ++j)
-        repeated = name == std::string_view(asked_[j].data, asked_[j].size);
+      for (std::size_t j = 0; j < a && !repeated; ++j) repeated = name == asked_[j];
       if (repeated) continue;
       if (!known.empty()) known += ", ";
       known += name;
     }
-    std::string message = "unknown field \"";
-    message += key.substr(0, 60);
-    message += key.size() > 60 ? "...\"" : "\"";
+    std::string message = "unknown field " + json::Excerpt(e.name, 60);
     if (!known.empty()) message += " (known fields here: " + known + ")";
-    reader_.Fail(e.value(), message);
+    reader_.Fail(e.value, message);
   }
 }
 

@@ -2,6 +2,7 @@
 // that name the JSON path of the offending value.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <forward_list>
 #include <string>
@@ -33,6 +34,13 @@ Scaled ScaleDecimal(std::string_view text, int scale, std::int64_t& value);
 // UTF-8 to a host text, as Widen does, without going character by character
 // through the general decoder when the text is plain ASCII.
 void AssignWide(kivo::HostText& out, std::string_view utf8);
+
+// One member of an object being read, as Fields notes it.
+struct FieldEntry {
+  std::string_view name;  // decoded
+  Value value;
+  bool used = false;
+};
 
 class Reader {
  public:
@@ -91,45 +99,44 @@ class Reader {
  private:
   int EnumOf(Value node, const EnumWord* words, std::size_t count, std::string_view what) const;
 
+  friend class Fields;
   const json::Document& doc_;
   std::string source_;
   mutable std::string scratch_;  // escaped strings, decoded
+  mutable std::vector<FieldEntry> fields_;  // the members of the objects being read, innermost last
 };
 
 // The members of one JSON object, looked up by name.  Members the reader never
 // asked for are unknown fields, reported by Finish (names starting with "_"
 // are notes and are passed over).
+//
+// The members are noted on the reader's stack of fields (one vector for the
+// whole load: objects nest, so the Fields of an inner object come and go
+// above those of the outer one) rather than in a container of their own.
 class Fields {
  public:
-  // A field name as the loader writes it (a literal), with what a lookup
-  // needs worked out when the program is compiled.
+  // A field name as the loader writes it (a literal), with its signature
+  // worked out when the program is compiled.
   class Name {
    public:
-    consteval Name(const char* text)
-        : text_(text), size_(Length(text)), signature_(Signature(text, size_)), head_(Head(text, size_)) {}
-    std::string_view View() const { return {text_, size_}; }
+    consteval Name(const char* text) : text_(text), signature_(Signature(std::string_view(text))) {}
+    std::string_view View() const { return text_; }
 
    private:
     friend class Fields;
-    static constexpr std::size_t Length(const char* text) {
-      std::size_t n = 0;
-      while (text[n]) ++n;
-      return n;
-    }
-    const char* text_;
-    std::size_t size_;
+    std::string_view text_;
     unsigned signature_;
-    std::uint64_t head_;
   };
 
   Fields(const Reader& reader, Value object, std::string_view what);
+  ~Fields();
   Fields(const Fields&) = delete;
   Fields& operator=(const Fields&) = delete;
 
   // The member `name`, or no value.  A name given twice is an error.  Inline:
   // most names asked for are not there, which the signatures tell at once.
   Value Get(const Name& name) {
-    if (askedCount_ < kAsked) asked_[askedCount_++] = {name.text_, name.size_};
+    if (askedCount_ < asked_.size()) asked_[askedCount_++] = name.text_;
     if (!((signatures_ >> name.signature_) & 1u)) return {};
     return Find(name);
   }
@@ -139,54 +146,31 @@ class Fields {
   Value Object() const { return object_; }
 
  private:
-  // Plain data, so that the inline entries cost nothing until used.
-  struct Entry {
-    std::uint64_t head;
-    const char* key;
-    std::uint32_t length;
-    std::uint32_t offset;
-    std::uint32_t container;
-    bool used;
-    Value value() const { return Value{offset, container}; }
-  };
-  struct Asked {
-    const char* data;
-    std::size_t size;
-  };
-  static constexpr std::size_t kInline = 24;
-  static constexpr std::size_t kAsked = 40;  // names listed in an unknown-field message
   // One of 64 bits for a name: a lookup of a name the object does not have
   // (most of them) ends without comparing any text.
-  static constexpr unsigned Signature(const char* name, std::size_t size) {
-    if (size == 0) return 0;
-    return static_cast<unsigned>(size * 7 + static_cast<unsigned char>(name[0]) * 3 +
-                                 static_cast<unsigned char>(name[size - 1])) &
+  static constexpr unsigned Signature(std::string_view name) {
+    if (name.empty()) return 0;
+    return static_cast<unsigned>(name.size() * 7 + static_cast<unsigned char>(name.front()) * 3 +
+                                 static_cast<unsigned char>(name.back())) &
            63u;
   }
-
   Value Find(const Name& name);
-  // The first eight bytes of a name, zero-padded: most names are compared
-  // whole by comparing this and the length.
-  static constexpr std::uint64_t Head(const char* name, std::size_t size) {
-    std::uint64_t head = 0;
-    for (std::size_t i = 0; i < 8 && i < size; ++i)
-      head |= std::uint64_t{static_cast<unsigned char>(name[i])} << (8 * i);
-    return head;
-  }
+  FieldEntry& At(std::size_t k) const { return reader_.fields_[first_ + k]; }
+  // The text of the member's name, where it lies or (written with escapes)
+  // decoded.
+  std::string_view NameOf(const json::Member& m);
 
   const Reader& reader_;
   Value object_;
+  std::size_t first_;  // this object's first entry on the reader's stack
+  std::size_t count_ = 0;
   std::uint64_t signatures_ = 0;
   std::uint64_t shared_ = 0;  // signatures of more than one member: a name there may be given twice
   // The member of each signature that is not shared (set along with the
   // signature's bit, read only when that bit is set).
-  std::uint8_t bySignature_[64];
-  Entry* entries_ = inline_;
-  std::size_t count_ = 0;
-  Entry inline_[kInline];
-  std::vector<Entry> spill_;              // objects with more members
-  std::forward_list<std::string> names_;  // member names written with escapes, decoded
-  Asked asked_[kAsked];
+  std::array<std::uint8_t, 64> bySignature_;
+  std::forward_list<std::string> decoded_;  // member names written with escapes
+  std::array<std::string_view, 40> asked_;  // names listed in an unknown-field message
   std::size_t askedCount_ = 0;
 };
 

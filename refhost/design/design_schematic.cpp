@@ -209,7 +209,7 @@ void Loader::ReadId(Fields& f, SchNode& object) {
   // The table keeps a view of a long id: one decoded from escapes needs a
   // home of its own.
   if (!r_.InText(id) && id.size() > IdTable::kCopiedLength) id = decodedIds_.emplace_back(id);
-  if (!ids_.Add(id, object.handle, n.offset)) r_.Fail(n, "duplicate id \"" + std::string(id) + "\"");
+  if (!ids_.Add(id, object.handle, n.offset)) r_.Fail(n, "duplicate id " + json::Excerpt(id, 60));
 }
 
 void Loader::ReadGraphic(Fields& f, SchNode& object) {

@@ -623,29 +623,77 @@ bool IsPlainKey(std::string_view key) {
   return !std::isdigit(static_cast<unsigned char>(key[0]));
 }
 
+// The length of the well-formed UTF-8 sequence of two or more bytes at
+// text[i], or 0.
+std::size_t SequenceLength(std::string_view text, std::size_t i) {
+  const auto byte = [&](std::size_t k) { return i + k < text.size() ? static_cast<unsigned char>(text[i + k]) : 0u; };
+  const unsigned b0 = byte(0);
+  std::size_t tail = 0;
+  unsigned lo = 0x80, hi = 0xBF;  // the range of the second byte
+  if (b0 >= 0xC2 && b0 <= 0xDF) {
+    tail = 1;
+  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+    tail = 2;
+    if (b0 == 0xE0) lo = 0xA0;
+    if (b0 == 0xED) hi = 0x9F;
+  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+    tail = 3;
+    if (b0 == 0xF0) lo = 0x90;
+    if (b0 == 0xF4) hi = 0x8F;
+  } else {
+    return 0;
+  }
+  if (byte(1) < lo || byte(1) > hi) return 0;
+  for (std::size_t k = 2; k <= tail; ++k)
+    if (byte(k) < 0x80 || byte(k) > 0xBF) return 0;
+  return tail + 1;
+}
+
 void AppendQuoted(std::string& out, std::string_view text, std::size_t limit) {
+  static const char* const hex = "0123456789abcdef";
+  auto escaped = [&](const char* prefix, unsigned value) {
+    out += prefix;
+    out += hex[(value >> 4) & 0xF];
+    out += hex[value & 0xF];
+  };
   out += '"';
-  std::size_t n = 0;
-  for (char c : text) {
-    if (n++ == limit) {
+  std::size_t characters = 0;
+  for (std::size_t i = 0; i < text.size(); ++characters) {
+    if (characters == limit) {
       out += "...";
       break;
     }
+    const auto c = static_cast<unsigned char>(text[i]);
     if (c == '"' || c == '\\') {
       out += '\\';
-      out += c;
-    } else if (static_cast<unsigned char>(c) < 0x20) {
-      static const char* hex = "0123456789abcdef";
-      out += "\\u00";
-      out += hex[(c >> 4) & 0xF];
-      out += hex[c & 0xF];
+      out += static_cast<char>(c);
+      ++i;
+    } else if (c < 0x20 || c == 0x7F) {
+      escaped("\\u00", c);
+      ++i;
+    } else if (c < 0x80) {
+      out += static_cast<char>(c);
+      ++i;
+    } else if (std::size_t n = SequenceLength(text, i); n == 0) {
+      escaped("\\x", c);  // not UTF-8: shown as its byte
+      ++i;
+    } else if (c == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0) {
+      escaped("\\u00", static_cast<unsigned char>(text[i + 1]));  // a C1 control character
+      i += 2;
     } else {
-      out += c;
+      out.append(text.data() + i, n);
+      i += n;
     }
   }
   out += '"';
 }
 }  // namespace
+
+std::string Excerpt(std::string_view text, std::size_t limit) {
+  std::string out;
+  AppendQuoted(out, text, limit);
+  return out;
+}
 
 std::string Document::PathOf(Value target) const {
   std::string path = "$";

@@ -331,6 +331,11 @@ inline bool Document::NextMember(Member& m) const {
   return true;
 }
 
+// A text for a message: in quotes, at most `limit` characters (then "..."),
+// with quotes, backslashes and control characters escaped and bytes that are
+// not UTF-8 shown as \xNN, so that nothing unprintable reaches a terminal.
+std::string Excerpt(std::string_view text, std::size_t limit);
+
 // Line and column (from 1; the column in characters) of a byte offset.
 void LineColumn(std::string_view text, std::size_t offset, std::size_t& line, std::size_t& column);
 
