@@ -87,6 +87,9 @@ class Loader {
 
  private:
   // design_loader.cpp
+  // Reports what the JSON syntax allows and a design does not: a number
+  // beyond a double, a NUL or a lone low surrogate written as an escape.
+  void CheckValues();
   void ReadClient(Value node);
   void ReadPreferences(Value node);
   void ReadFonts(Value node);

@@ -115,6 +115,7 @@ std::unique_ptr<DesignState> Loader::Load() {
   design_ = std::make_unique<DesignState>();
   design_->schematic = std::make_unique<SchematicServer>();
   server_ = design_->schematic.get();
+  CheckValues();
 
   try {
     Fields f(r_, r_.Doc().Root(), "a design (object)");
@@ -140,6 +141,21 @@ std::unique_ptr<DesignState> Loader::Load() {
   }
   CheckIds();
   return std::move(design_);
+}
+
+void Loader::CheckValues() {
+  // Whichever comes first in the text is reported.
+  const json::Document& t = r_.Doc();
+  Value huge = t.HugeNumber(), escape = t.UnfitEscape();
+  if (huge && (!escape || huge.offset < escape.offset))
+    r_.Fail(huge, "number " + t.Describe(huge) + " is beyond the range of a double");
+  if (escape) {
+    const std::string written(t.Text().substr(escape.offset, 6));
+    if (written == "\\u0000")
+      r_.Fail(escape, "\\u0000 (NUL) is not allowed in a text or field name: the export could not write it");
+    r_.Fail(escape, written + " is a low surrogate without a high one before it: a text or field name must be " +
+                        "whole characters");
+  }
 }
 
 void Loader::ReadClient(Value node) {

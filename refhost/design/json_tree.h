@@ -68,6 +68,14 @@ class Document {
   // The number of objects in the text.
   std::size_t ObjectCount() const { return objects_; }
   Value Root() const { return root_; }
+  // What the syntax allows and a design file does not, for the loader to
+  // report with the JSON path (no value when there is none): the first
+  // number beyond the range of a double (10e308: its digits and exponent
+  // pass the syntax check, its value does not fit), and the first \u escape
+  // of a NUL (\u0000) or of a low surrogate with no high one before it.
+  // Each Value is the place of the number or escape, for PathOf.
+  Value HugeNumber() const { return hugeNumber_; }
+  Value UnfitEscape() const { return unfitEscape_; }
   Type TypeOf(Value v) const { return kTypeOf.type[static_cast<unsigned char>(text_[v.offset])]; }
 
   // The text of a number.
@@ -125,6 +133,8 @@ class Document {
   Value root_;
   std::vector<ContainerEnd> containers_;
   std::size_t objects_ = 0;
+  Value hugeNumber_;
+  Value unfitEscape_;
 };
 
 class Document::ElementIterator {

@@ -210,10 +210,48 @@ TEST_F(DesignLoader, BrokenDesignsNameWhereAndWhat) {
        "nets[0].memberCount: value -2 is out of range"},
       // Odd keys are quoted in paths.
       {R"({"client": {"the version": "1"}})", "$.client[\"the version\"]: unknown field"},
+      // Values the JSON syntax allows and a design does not, wherever they lie.
+      {Sheet(R"({"type": "arc", "radius": 10e308})"),
+       "design.json: $.documents[0].objects[0].radius: number 10e308 is beyond the range of a double"},
+      {R"({"_note": [1, -9.9e308]})", "$._note[1]: number -9.9e308 is beyond the range of a double"},
+      {R"({"client": {"version": "a\u0000b"}})", "$.client.version: \\u0000 (NUL) is not allowed in a text"},
+      {R"({"client": {"_x\u0000": 1}})", "$.client: \\u0000 (NUL) is not allowed in a text or field name"},
+      {R"({"client": {"version": "\uDC00"}})",
+       "$.client.version: \\uDC00 is a low surrogate without a high one before it"},
+      {R"({"client": {"version": "\ud800"}})", "syntax error: the surrogate pair in string is invalid"},
   };
   for (const auto& c : cases) {
     std::string error = ErrorOf(c.text);
     EXPECT_NE(error.find(c.expected), std::string::npos) << "text: " << c.text << "\nerror: " << error;
+  }
+}
+
+// A surrogate pair and the other control escapes are whole characters: they load.
+TEST_F(DesignLoader, EscapedCharactersLoad) {
+  Install(R"({"client": {"version": "\ud83d\ude00\u0001\u00e9"}})");
+  EXPECT_EQ(Host::Get().client.GetServerInfo(L"Client")->GetVersionText(), L"\U0001F600\x01\u00e9");
+}
+
+// A message quotes a short excerpt of a bad name or value, with nothing
+// unprintable in it, however long or odd the text is.
+TEST_F(DesignLoader, MessagesQuoteShortPrintableExcerpts) {
+  const std::string longName(1 << 20, 'n');
+  const struct {
+    std::string text;
+    const char* expected;
+  } cases[] = {
+      {R"({"client": {")" + longName + R"(": 1}})", "unknown field \"nnnnn"},
+      {Sheet(R"({"type": "noErc", "id": ")" + longName + R"("}, {"type": "noErc", "id": ")" + longName + R"("})"),
+       "duplicate id \"nnnnn"},
+      {R"({"client": {"\u001b[2J\u009b\u007f": 1}})", "unknown field \"\\u001b[2J\\u009b\\u007f\""},
+      {R"({"fonts": [{"id": 1, "face": 2}], "client": "\u001b\u00e9"})",
+       "expected the client record (object) or null, found \"\\u001b\u00e9\""},
+  };
+  for (const auto& c : cases) {
+    const std::string error = ErrorOf(c.text);
+    EXPECT_NE(error.find(c.expected), std::string::npos) << error.substr(0, 200);
+    EXPECT_LT(error.size(), 400u);
+    for (char ch : error) EXPECT_GE(static_cast<unsigned char>(ch), 0x20) << error.substr(0, 200);
   }
 }
 
