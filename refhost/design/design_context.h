@@ -17,6 +17,9 @@
 
 namespace refhost::design {
 
+// An object type a design file names (design_schematic.cpp).
+struct TypeWord;
+
 // Where an object list lies; components and sheet templates do not nest.
 enum class Place { Document, Component, Template };
 
@@ -115,6 +118,10 @@ class Loader {
   void ReadLibraryProperties(Value node, SchLibObject& library);
   void ReadObjects(Value list, SchNode& container, SchNode& document, Place place);
   SchNode& ReadObject(Value node, SchNode& document, Place place);
+  const TypeWord& ReadObjectType(Fields& fields, Place place);
+  SchNode& CreateObject(Fields& fields, const TypeWord& type);
+  void ReadObjectFields(Fields& fields, const TypeWord& type, SchNode& object, SchNode& document);
+  void ReadSheetSymbol(Fields& fields, SchSheetSymbolObject& symbol, SchNode& document);
   void ReadId(Fields& fields, SchNode& object);
   void ReadGraphic(Fields& fields, SchNode& object);
   void ReadTextProperties(Fields& fields, TextProperties& text);

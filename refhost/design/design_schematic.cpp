@@ -1,10 +1,45 @@
 // Schematic documents and their objects.
 #include <array>
 #include <limits>
+#include <stdexcept>
 
 #include "design/design_context.h"
 
 namespace refhost::design {
+
+enum class ObjectType {
+  Rectangle,
+  Line,
+  BusEntry,
+  Arc,
+  EllipticalArc,
+  RoundRectangle,
+  TextFrame,
+  Ellipse,
+  Polygon,
+  Polyline,
+  Bezier,
+  Wire,
+  Bus,
+  Label,
+  NetLabel,
+  Parameter,
+  Component,
+  NoErc,
+  Pin,
+  Port,
+  PowerObject,
+  SheetSymbol,
+  SheetTemplate,
+  Generic,
+  Other,
+};
+
+struct TypeWord {
+  std::string_view word;
+  ObjectType type;
+  int kind;  // the kind of a generic object
+};
 
 namespace {
 
@@ -48,40 +83,6 @@ constexpr std::array<EnumWord, 8> kPortStyles{{{"horizontal", 0},
                                                {"bottom", 6},
                                                {"topBottom", 7}}};
 constexpr std::array<EnumWord, 4> kPortIoTypes{{{"unspecified", 0}, {"output", 1}, {"input", 2}, {"bidirectional", 3}}};
-
-enum class ObjectType {
-  Rectangle,
-  Line,
-  BusEntry,
-  Arc,
-  EllipticalArc,
-  RoundRectangle,
-  TextFrame,
-  Ellipse,
-  Polygon,
-  Polyline,
-  Bezier,
-  Wire,
-  Bus,
-  Label,
-  NetLabel,
-  Parameter,
-  Component,
-  NoErc,
-  Pin,
-  Port,
-  PowerObject,
-  SheetSymbol,
-  SheetTemplate,
-  Generic,
-  Other,
-};
-
-struct TypeWord {
-  std::string_view word;
-  ObjectType type;
-  int kind;  // the kind of a generic object
-};
 
 constexpr std::array<TypeWord, 31> kTypes{{
     {"rectangle", ObjectType::Rectangle, 0},
@@ -324,6 +325,19 @@ void ReadCorner(const Reader& r, Fields& f, T& object) {
   if (Value n = f.Get("corner")) object.corner = r.Location(n);
 }
 
+// An object as the class CreateObject made it of.
+template <class T>
+T& As(SchNode& object) {
+  return static_cast<T&>(object);
+}
+
+template <class T>
+void ReadArc(const Reader& r, Fields& f, T& object) {
+  if (Value n = f.Get("radius")) object.radius = r.NonNegativeLength(n);
+  if (Value n = f.Get("startAngle")) object.startAngle = r.Angle(n);
+  if (Value n = f.Get("endAngle")) object.endAngle = r.Angle(n);
+}
+
 template <class T>
 void ReadPoly(const Reader& r, Fields& f, T& object, bool withStyle) {
   if (Value n = f.Get("vertices")) r.Vertices(n, object.server->arena, object.vertices);
@@ -335,8 +349,21 @@ void ReadPoly(const Reader& r, Fields& f, T& object, bool withStyle) {
 }
 }  // namespace
 
+// An object: its type, a new object of that type, the fields every object
+// has, then those of its type.
 SchNode& Loader::ReadObject(Value node, SchNode& document, Place place) {
   Fields f(r_, node, "an object");
+  const TypeWord& type = ReadObjectType(f, place);
+  SchNode& object = CreateObject(f, type);
+  object.ownerDocument = &document;
+  ReadId(f, object);
+  ReadGraphic(f, object);
+  ReadObjectFields(f, type, object, document);
+  f.Finish();
+  return object;
+}
+
+const TypeWord& Loader::ReadObjectType(Fields& f, Place place) {
   Value typeNode = f.Require("type");
   const TypeWord* type = FindType(r_.Utf8(typeNode));
   if (!type)
@@ -344,146 +371,168 @@ SchNode& Loader::ReadObject(Value node, SchNode& document, Place place) {
   if (place != Place::Document && (type->type == ObjectType::Component || type->type == ObjectType::SheetTemplate))
     r_.Fail(typeNode, "a " + std::string(type->word) + " cannot lie inside a " +
                           (place == Place::Component ? "component" : "sheet template"));
+  return *type;
+}
 
-  SchNode* created = nullptr;
-  auto make = [&](auto& ref) -> auto& {
-    ref.ownerDocument = &document;
-    created = &ref;
-    ReadId(f, ref);
-    ReadGraphic(f, ref);
-    return ref;
-  };
-
-  switch (type->type) {
+SchNode& Loader::CreateObject(Fields& f, const TypeWord& type) {
+  switch (type.type) {
     case ObjectType::Rectangle:
-      ReadCorner(r_, f, make(server_->Create<SchRectangleObject>()));
-      break;
+      return server_->Create<SchRectangleObject>();
     case ObjectType::RoundRectangle:
-      ReadCorner(r_, f, make(server_->Create<SchRoundRectangleObject>()));
-      break;
+      return server_->Create<SchRoundRectangleObject>();
     case ObjectType::BusEntry:
-      ReadCorner(r_, f, make(server_->Create<SchBusEntryObject>()));
-      break;
+      return server_->Create<SchBusEntryObject>();
+    case ObjectType::Line:
+      return server_->Create<SchLineObject>();
+    case ObjectType::Arc:
+      return server_->Create<SchArcObject>();
+    case ObjectType::EllipticalArc:
+      return server_->Create<SchEllipticalArcObject>();
+    case ObjectType::Ellipse:
+      return server_->Create<SchEllipseObject>();
+    case ObjectType::TextFrame:
+      return server_->Create<SchTextFrameObject>();
+    case ObjectType::Polygon:
+      return server_->Create<SchPolygonObject>();
+    case ObjectType::Polyline:
+      return server_->Create<SchPolylineObject>(kivo::ePolyline);
+    case ObjectType::Bezier:
+      return server_->Create<SchPolylineObject>(kivo::eBezier);
+    case ObjectType::Wire:
+      return server_->Create<SchWireObject>();
+    case ObjectType::Bus:
+      return server_->Create<SchBusObject>();
+    case ObjectType::Label:
+      return server_->Create<SchLabelObject>(kivo::eLabel);
+    case ObjectType::NetLabel:
+      return server_->Create<SchLabelObject>(kivo::eNetLabel);
+    case ObjectType::Parameter:
+      return server_->Create<SchParameterObject>(kivo::eParameter);
+    case ObjectType::PowerObject:
+      return server_->Create<SchPowerObject>();
+    case ObjectType::Component:
+      return server_->Create<SchComponentObject>();
+    case ObjectType::Pin:
+      return server_->Create<SchPinObject>();
+    case ObjectType::NoErc:
+      return server_->Create<SchNoERCObject>();
+    case ObjectType::Port:
+      return server_->Create<SchPortObject>();
+    case ObjectType::SheetSymbol:
+      return server_->Create<SchSheetSymbolObject>();
+    case ObjectType::SheetTemplate:
+      return server_->Create<SchSheetTemplateObject>();
+    case ObjectType::Generic:
+      return server_->Create<SchGenericObject>(type.kind);
+    case ObjectType::Other:
+      // The kind is the object's own: read before anything else of it.
+      return server_->Create<SchGenericObject>(r_.Int(f.Require("kind"), kIntMin, kIntMax));
+  }
+  throw std::logic_error("an object type without a class");
+}
+
+void Loader::ReadObjectFields(Fields& f, const TypeWord& type, SchNode& object, SchNode& document) {
+  // `object` was made by CreateObject for this type.
+  switch (type.type) {
+    case ObjectType::Rectangle:
+      return ReadCorner(r_, f, As<SchRectangleObject>(object));
+    case ObjectType::RoundRectangle:
+      return ReadCorner(r_, f, As<SchRoundRectangleObject>(object));
+    case ObjectType::BusEntry:
+      return ReadCorner(r_, f, As<SchBusEntryObject>(object));
     case ObjectType::Line: {
-      auto& o = make(server_->Create<SchLineObject>());
+      auto& o = As<SchLineObject>(object);
       ReadCorner(r_, f, o);
       if (Value n = f.Get("lineWidth")) o.lineWidth = r_.Enum(n, kLineWidths, "line width");
       if (Value n = f.Get("lineStyle")) o.lineStyle = r_.Enum(n, kLineStyles, "line style");
-      break;
+      return;
     }
     case ObjectType::Arc:
+      return ReadArc(r_, f, As<SchArcObject>(object));
     case ObjectType::EllipticalArc: {
-      auto read = [&](auto& o) {
-        if (Value n = f.Get("radius")) o.radius = r_.NonNegativeLength(n);
-        if (Value n = f.Get("startAngle")) o.startAngle = r_.Angle(n);
-        if (Value n = f.Get("endAngle")) o.endAngle = r_.Angle(n);
-      };
-      if (type->type == ObjectType::Arc) {
-        read(make(server_->Create<SchArcObject>()));
-      } else {
-        auto& o = make(server_->Create<SchEllipticalArcObject>());
-        read(o);
-        o.secondaryRadius = o.radius;
-        if (Value n = f.Get("secondaryRadius")) o.secondaryRadius = r_.NonNegativeLength(n);
-      }
-      break;
+      auto& o = As<SchEllipticalArcObject>(object);
+      ReadArc(r_, f, o);
+      o.secondaryRadius = o.radius;
+      if (Value n = f.Get("secondaryRadius")) o.secondaryRadius = r_.NonNegativeLength(n);
+      return;
     }
     case ObjectType::Ellipse: {
-      auto& o = make(server_->Create<SchEllipseObject>());
+      auto& o = As<SchEllipseObject>(object);
       if (Value n = f.Get("radius")) o.radius = r_.NonNegativeLength(n);
       o.secondaryRadius = o.radius;
       if (Value n = f.Get("secondaryRadius")) o.secondaryRadius = r_.NonNegativeLength(n);
-      break;
+      return;
     }
     case ObjectType::TextFrame: {
-      auto& o = make(server_->Create<SchTextFrameObject>());
+      auto& o = As<SchTextFrameObject>(object);
       ReadCorner(r_, f, o);
       if (Value n = f.Get("text")) o.text = r_.Copy(n, A());
       if (Value n = f.Get("fontId")) o.fontId = r_.Int(n, kIntMin, kIntMax);
-      break;
+      return;
     }
     case ObjectType::Polygon:
-      ReadPoly(r_, f, make(server_->Create<SchPolygonObject>()), false);
-      break;
+      return ReadPoly(r_, f, As<SchPolygonObject>(object), false);
     case ObjectType::Polyline:
-      ReadPoly(r_, f, make(server_->Create<SchPolylineObject>(kivo::ePolyline)), true);
-      break;
     case ObjectType::Bezier:
-      ReadPoly(r_, f, make(server_->Create<SchPolylineObject>(kivo::eBezier)), true);
-      break;
+      return ReadPoly(r_, f, As<SchPolylineObject>(object), true);
     case ObjectType::Wire:
-      ReadPoly(r_, f, make(server_->Create<SchWireObject>()), true);
-      break;
+      return ReadPoly(r_, f, As<SchWireObject>(object), true);
     case ObjectType::Bus:
-      ReadPoly(r_, f, make(server_->Create<SchBusObject>()), true);
-      break;
+      return ReadPoly(r_, f, As<SchBusObject>(object), true);
     case ObjectType::Label:
-    case ObjectType::NetLabel: {
-      int kind = type->type == ObjectType::Label ? kivo::eLabel : kivo::eNetLabel;
-      ReadTextProperties(f, make(server_->Create<SchLabelObject>(kind)).label);
-      break;
-    }
+    case ObjectType::NetLabel:
+      return ReadTextProperties(f, As<SchLabelObject>(object).label);
     case ObjectType::Parameter: {
-      auto& o = make(server_->Create<SchParameterObject>(kivo::eParameter));
+      auto& o = As<SchParameterObject>(object);
       ReadTextProperties(f, o.label);
       if (Value n = f.Get("name")) o.name = r_.Copy(n, A());
       if (Value n = f.Get("hidden")) o.hidden = r_.Bool(n);
       if (Value n = f.Get("mirrored")) o.mirrored = r_.Bool(n);
-      break;
+      return;
     }
     case ObjectType::PowerObject: {
-      auto& o = make(server_->Create<SchPowerObject>());
+      auto& o = As<SchPowerObject>(object);
       ReadTextProperties(f, o.label);
       if (Value n = f.Get("style")) o.style = r_.Enum(n, kPowerStyles, "power object style");
-      break;
+      return;
     }
     case ObjectType::Component:
-      ReadComponent(f, make(server_->Create<SchComponentObject>()), document);
-      break;
+      return ReadComponent(f, As<SchComponentObject>(object), document);
     case ObjectType::Pin:
-      ReadPin(f, make(server_->Create<SchPinObject>()));
-      break;
-    case ObjectType::NoErc:
-      make(server_->Create<SchNoERCObject>());
-      break;
+      return ReadPin(f, As<SchPinObject>(object));
     case ObjectType::Port: {
-      auto& o = make(server_->Create<SchPortObject>());
+      auto& o = As<SchPortObject>(object);
       if (Value n = f.Get("name")) o.name = r_.Copy(n, A());
       if (Value n = f.Get("style")) o.style = r_.Enum(n, kPortStyles, "port style");
       if (Value n = f.Get("ioType")) o.ioType = r_.Enum(n, kPortIoTypes, "port I/O type");
-      break;
+      return;
     }
-    case ObjectType::SheetSymbol: {
-      auto& o = make(server_->Create<SchSheetSymbolObject>());
-      if (Value n = f.Get("xSize")) o.xSize = r_.NonNegativeLength(n);
-      if (Value n = f.Get("ySize")) o.ySize = r_.NonNegativeLength(n);
-      if (Value n = f.Get("sheetName"); n && !r_.IsNull(n)) {
-        o.sheetName = &ReadSheetSymbolText(n, document, kivo::eSheetName);
-        o.children.PushBack(A(), o.sheetName);
-      }
-      if (Value n = f.Get("fileName"); n && !r_.IsNull(n)) {
-        o.sheetFileName = &ReadSheetSymbolText(n, document, kivo::eSheetFileName);
-        o.children.PushBack(A(), o.sheetFileName);
-      }
-      break;
-    }
+    case ObjectType::SheetSymbol:
+      return ReadSheetSymbol(f, As<SchSheetSymbolObject>(object), document);
     case ObjectType::SheetTemplate: {
-      auto& o = make(server_->Create<SchSheetTemplateObject>());
+      auto& o = As<SchSheetTemplateObject>(object);
       if (Value n = f.Get("fileName")) o.fileName = r_.Copy(n, A());
       if (Value n = f.Get("objects")) ReadObjects(n, o, document, Place::Template);
-      break;
+      return;
     }
+    case ObjectType::NoErc:
     case ObjectType::Generic:
-      make(server_->Create<SchGenericObject>(type->kind));
-      break;
-    case ObjectType::Other: {
-      Value n = f.Require("kind");
-      make(server_->Create<SchGenericObject>(r_.Int(n, kIntMin, kIntMax)));
-      break;
-    }
+    case ObjectType::Other:
+      return;  // nothing of their own
   }
-  f.Finish();
-  return *created;
+}
+
+void Loader::ReadSheetSymbol(Fields& f, SchSheetSymbolObject& o, SchNode& document) {
+  if (Value n = f.Get("xSize")) o.xSize = r_.NonNegativeLength(n);
+  if (Value n = f.Get("ySize")) o.ySize = r_.NonNegativeLength(n);
+  if (Value n = f.Get("sheetName"); n && !r_.IsNull(n)) {
+    o.sheetName = &ReadSheetSymbolText(n, document, kivo::eSheetName);
+    o.children.PushBack(A(), o.sheetName);
+  }
+  if (Value n = f.Get("fileName"); n && !r_.IsNull(n)) {
+    o.sheetFileName = &ReadSheetSymbolText(n, document, kivo::eSheetFileName);
+    o.children.PushBack(A(), o.sheetFileName);
+  }
 }
 
 }  // namespace refhost::design
