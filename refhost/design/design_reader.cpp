@@ -236,9 +236,10 @@ int Reader::EnumOf(Value node, const EnumWord* words, std::size_t count, std::st
 Fields::Fields(const Reader& reader, Value object, std::string_view what)
     : reader_(reader), object_(object), first_(reader.fields_.size()) {
   if (reader.TypeOf(object) != Type::Object) reader.Expected(object, what);
-  for (const json::Member& m : reader.Doc().Members(object)) {
-    const std::string_view name = NameOf(m);
-    reader_.fields_.push_back({name, m.value, false});
+  const std::string_view text = reader.Doc().Text();
+  for (const json::MemberEntry& m : reader.Doc().MembersOf(object)) {
+    const std::string_view name = NameOf(m.Key(text), m.Escaped());
+    reader_.fields_.push_back({name, m.ValueOf(), false});
     const unsigned signature = Signature(name);
     const std::uint64_t bit = std::uint64_t{1} << signature;
     if (signatures_ & bit) {
@@ -254,9 +255,9 @@ Fields::Fields(const Reader& reader, Value object, std::string_view what)
 
 Fields::~Fields() { reader_.fields_.resize(first_); }
 
-std::string_view Fields::NameOf(const json::Member& m) {
-  if (!m.keyEscaped) return m.rawKey;
-  json::Document::Decode(m.rawKey, decoded_.emplace_front());
+std::string_view Fields::NameOf(std::string_view raw, bool escaped) {
+  if (!escaped) return raw;
+  json::Document::Decode(raw, decoded_.emplace_front());
   return decoded_.front();
 }
 

@@ -158,7 +158,7 @@ class Fields {
   FieldEntry& At(std::size_t k) const { return reader_.fields_[first_ + k]; }
   // The text of the member's name, where it lies or (written with escapes)
   // decoded.
-  std::string_view NameOf(const json::Member& m);
+  std::string_view NameOf(std::string_view raw, bool escaped);
 
   const Reader& reader_;
   Value object_;

@@ -125,8 +125,8 @@ void AppendUtf8(std::string& out, unsigned cp) {
 // or null after setting the error.
 class Checker {
  public:
-  Checker(std::string_view text, std::vector<Document::ContainerEnd>& containers)
-      : begin_(text.data()), end_(text.data() + text.size()), containers_(containers) {}
+  Checker(std::string_view text, std::vector<Document::ContainerEnd>& containers, std::vector<MemberEntry>& members)
+      : begin_(text.data()), end_(text.data() + text.size()), containers_(containers), members_(members) {}
 
   bool Run();
   std::size_t objects = 0;
@@ -166,7 +166,7 @@ class Checker {
   }
   void Open(bool array) {
     auto ordinal = static_cast<std::uint32_t>(containers_.size());
-    containers_.push_back({0, 0, 0});
+    containers_.push_back({0, 0, 0, 0});
     open_.push_back({ordinal | (array ? kArrayBit : 0), 0});
   }
   // Closes the innermost container; `end` is just past its closing bracket,
@@ -177,6 +177,15 @@ class Checker {
     e.next = static_cast<std::uint32_t>(containers_.size());
     e.count = count;
     open_.pop_back();
+  }
+  // Closes the innermost container, an object: its members, noted as they
+  // came among those of the objects around it, move to the document's list
+  // in one run.
+  void CloseObject(const char* end, std::uint32_t count) {
+    containers_[open_.back().ordinal].firstMember = static_cast<std::uint32_t>(members_.size());
+    members_.insert(members_.end(), pending_.end() - count, pending_.end());
+    pending_.resize(pending_.size() - count);
+    Close(end, count);
   }
   const char* Literal(const char* p, const char* rest);
   // A string whose opening quote is at p.  Inline: it runs for every string
@@ -214,6 +223,9 @@ class Checker {
   const char* const begin_;
   const char* const end_;
   std::vector<Document::ContainerEnd>& containers_;
+  std::vector<MemberEntry>& members_;
+  std::vector<MemberEntry> pending_;  // members of the objects still open, innermost last
+  bool escaped_ = false;              // the last string had an escape
   struct OpenContainer {
     std::uint32_t ordinal;  // kArrayBit for an array
     std::uint32_t commas;
@@ -233,7 +245,7 @@ value:  // a value is expected at p
       ++objects;
       p = SkipSpace(p + 1);
       if (Peek(p) == '}') {
-        Close(++p, 0);
+        CloseObject(++p, 0);
         goto after_value;
       }
       if (Peek(p) != '"') return Stop(Syntax::ObjectMissName, p);
@@ -292,17 +304,28 @@ after_value:  // a value ended at p
     goto member;
   }
   if (Peek(p) == '}') {
-    Close(++p, open_.back().commas + 1);
+    CloseObject(++p, open_.back().commas + 1);
     goto after_value;
   }
   return Stop(Syntax::ObjectMissCommaOrCurlyBracket, p);
 
 member:  // a member's name starts at p
-  p = String(p);
-  if (!p) return false;
-  p = SkipSpace(p);
-  if (Peek(p) != ':') return Stop(Syntax::ObjectMissColon, p);
-  p = SkipSpace(p + 1);
+  {
+    // Noted with where its value starts, so that a reader finds an
+    // object's members without reading the text again.
+    MemberEntry& m = pending_.emplace_back();
+    m.key = static_cast<std::uint32_t>(p + 1 - begin_);
+    escaped_ = false;
+    p = String(p);
+    if (!p) return false;
+    m.keyLength = static_cast<std::uint32_t>(p - 1 - begin_) - m.key;
+    if (escaped_) m.keyLength |= MemberEntry::kEscaped;
+    p = SkipSpace(p);
+    if (Peek(p) != ':') return Stop(Syntax::ObjectMissColon, p);
+    p = SkipSpace(p + 1);
+    m.value = static_cast<std::uint32_t>(p - begin_);
+    m.container = static_cast<std::uint32_t>(containers_.size());
+  }
   root = false;
   goto value;
 }
@@ -344,6 +367,7 @@ inline const char* Checker::String(const char* p) {
 const char* Checker::Special(const char* p) {
   const unsigned c = Peek(p);
   if (c == '\\') {
+    escaped_ = true;
     const char* escape = p++;
     switch (Peek(p)) {
       case '"':
@@ -574,6 +598,7 @@ bool Document::Parse(std::string_view text, std::string& error) {
   text_ = {};
   root_ = Value{};
   containers_.clear();
+  members_.clear();
   objects_ = 0;
   hugeNumber_ = unfitEscape_ = Value{};
   // Offsets are 32-bit.
@@ -585,9 +610,11 @@ bool Document::Parse(std::string_view text, std::string& error) {
   // pages cost nothing until touched, and this avoids copying the index as
   // it grows.
   containers_.reserve(text.size() / 48 + 16);
-  Checker checker(text, containers_);
+  members_.reserve(text.size() / 20 + 16);
+  Checker checker(text, containers_, members_);
   if (!checker.Run()) {
     containers_.clear();
+    members_.clear();
     std::size_t offset = checker.errorOffset;
     std::string what = std::string("syntax error: ") + Message(checker.error);
     // A NUL anywhere in the text is reported first, wherever it lies: the

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <cstring>
 #include <iterator>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,6 +41,19 @@ struct Member {
   std::string_view rawKey;
   bool keyEscaped = false;
   Value value;
+};
+
+// A member of an object as the check notes it: where its name lies in the
+// text (between the quotes, escapes and all) and where its value starts.
+struct MemberEntry {
+  static constexpr std::uint32_t kEscaped = 0x80000000u;  // in keyLength: the name has escapes
+  std::uint32_t key;
+  std::uint32_t keyLength;
+  std::uint32_t value;
+  std::uint32_t container;  // the value's container ordinal (see Value)
+  std::string_view Key(std::string_view text) const { return text.substr(key, keyLength & ~kEscaped); }
+  bool Escaped() const { return (keyLength & kEscaped) != 0; }
+  Value ValueOf() const { return {value, container}; }
 };
 
 // The type of a value from its first character.
@@ -104,6 +118,12 @@ class Document {
   Range<MemberIterator> Members(Value object) const;
   // The elements of an array or members of an object, counted while checking.
   std::size_t ChildCount(Value container) const { return containers_[container.container].count; }
+  // The members of an object as the check noted them, in text order: no
+  // walk of the text.
+  std::span<const MemberEntry> MembersOf(Value object) const {
+    const ContainerEnd& e = containers_[object.container];
+    return {members_.data() + e.firstMember, e.count};
+  }
 
   // "$.documents[2].objects[5].radius"
   std::string PathOf(Value v) const;
@@ -116,6 +136,7 @@ class Document {
     std::uint32_t end;    // one past the closing bracket
     std::uint32_t next;   // the ordinal of the first container after it
     std::uint32_t count;  // elements or members
+    std::uint32_t firstMember;  // an object's: its first in members_
   };
   friend class Checker;
 
@@ -132,6 +153,7 @@ class Document {
   std::string_view text_;
   Value root_;
   std::vector<ContainerEnd> containers_;
+  std::vector<MemberEntry> members_;  // the members of each object, in a run
   std::size_t objects_ = 0;
   Value hugeNumber_;
   Value unfitEscape_;
