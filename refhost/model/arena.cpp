@@ -1,6 +1,9 @@
 #include "model/arena.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <new>
 
 #include "runtime/runtime.h"
 
@@ -12,13 +15,22 @@ namespace {
 constexpr std::size_t kLargestBlock = std::size_t{16} << 20;
 }  // namespace
 
+Arena::~Arena() {
+  for (const Block& b : blocks_) ::munmap(b.data, b.size);
+}
+
 void* Arena::Grow(std::size_t size, std::size_t align) {
-  const std::size_t bytes = std::max(nextBlock_, size + align);
-  // Not cleared: pages are touched only as objects are placed in them.
-  blocks_.push_back(std::make_unique_for_overwrite<char[]>(bytes));
+  constexpr std::size_t kGranule = std::size_t{64} << 10;
+  const std::size_t bytes = (std::max(nextBlock_, size + align) + kGranule - 1) / kGranule * kGranule;
+  // Straight from the kernel and returned to it whole: pages are touched
+  // only as objects are placed in them.  (Huge pages were tried: on a busy
+  // machine the kernel's compaction for them cost more than the faults.)
+  void* at = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (at == MAP_FAILED) throw std::bad_alloc();
+  blocks_.push_back({static_cast<char*>(at), bytes});
   reserved_ += bytes;
   nextBlock_ = std::min(nextBlock_ * 2, kLargestBlock);
-  next_ = blocks_.back().get();
+  next_ = static_cast<char*>(at);
   end_ = next_ + bytes;
   return Allocate(size, align);
 }

@@ -35,6 +35,7 @@ class Arena {
   Arena() = default;
   Arena(const Arena&) = delete;
   Arena& operator=(const Arena&) = delete;
+  ~Arena();
 
   // `size` bytes aligned to `align` (a power of two), uninitialised.
   void* Allocate(std::size_t size, std::size_t align) {
@@ -63,7 +64,11 @@ class Arena {
  private:
   void* Grow(std::size_t size, std::size_t align);
 
-  std::vector<std::unique_ptr<char[]>> blocks_;
+  struct Block {
+    char* data;
+    std::size_t size;
+  };
+  std::vector<Block> blocks_;
   char* next_ = nullptr;
   char* end_ = nullptr;
   std::size_t nextBlock_ = std::size_t{64} << 10;  // doubles up to kLargestBlock
