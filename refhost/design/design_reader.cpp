@@ -238,7 +238,8 @@ Fields::Fields(const Reader& reader, Value object, std::string_view what)
   if (reader.TypeOf(object) != Type::Object) reader.Expected(object, what);
   const std::string_view text = reader.Doc().Text();
   for (const json::MemberEntry& m : reader.Doc().MembersOf(object)) {
-    const std::string_view name = NameOf(m.Key(text), m.Escaped());
+    const std::string_view raw = m.Key(text);
+    const std::string_view name = NameOf(raw, raw.find('\\') != std::string_view::npos);
     reader_.fields_.push_back({name, m.ValueOf(), false});
     const unsigned signature = Signature(name);
     const std::uint64_t bit = std::uint64_t{1} << signature;

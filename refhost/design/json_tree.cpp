@@ -225,7 +225,6 @@ class Checker {
   std::vector<Document::ContainerEnd>& containers_;
   std::vector<MemberEntry>& members_;
   std::vector<MemberEntry> pending_;  // members of the objects still open, innermost last
-  bool escaped_ = false;              // the last string had an escape
   struct OpenContainer {
     std::uint32_t ordinal;  // kArrayBit for an array
     std::uint32_t commas;
@@ -315,11 +314,8 @@ member:  // a member's name starts at p
     // object's members without reading the text again.
     MemberEntry& m = pending_.emplace_back();
     m.key = static_cast<std::uint32_t>(p + 1 - begin_);
-    escaped_ = false;
     p = String(p);
     if (!p) return false;
-    m.keyLength = static_cast<std::uint32_t>(p - 1 - begin_) - m.key;
-    if (escaped_) m.keyLength |= MemberEntry::kEscaped;
     p = SkipSpace(p);
     if (Peek(p) != ':') return Stop(Syntax::ObjectMissColon, p);
     p = SkipSpace(p + 1);
@@ -367,7 +363,6 @@ inline const char* Checker::String(const char* p) {
 const char* Checker::Special(const char* p) {
   const unsigned c = Peek(p);
   if (c == '\\') {
-    escaped_ = true;
     const char* escape = p++;
     switch (Peek(p)) {
       case '"':

@@ -43,16 +43,21 @@ struct Member {
   Value value;
 };
 
-// A member of an object as the check notes it: where its name lies in the
-// text (between the quotes, escapes and all) and where its value starts.
+// A member of an object as the check notes it: where its name and its value
+// start.  Twelve bytes: the end of the name is found from the value (back
+// over the colon and any spaces to the closing quote).
 struct MemberEntry {
-  static constexpr std::uint32_t kEscaped = 0x80000000u;  // in keyLength: the name has escapes
-  std::uint32_t key;
-  std::uint32_t keyLength;
+  std::uint32_t key;        // just past the opening quote of the name
   std::uint32_t value;
   std::uint32_t container;  // the value's container ordinal (see Value)
-  std::string_view Key(std::string_view text) const { return text.substr(key, keyLength & ~kEscaped); }
-  bool Escaped() const { return (keyLength & kEscaped) != 0; }
+  // The name as written between its quotes, escapes and all.
+  std::string_view Key(std::string_view text) const {
+    std::size_t end = value - 1;
+    while (text[end] != ':') --end;
+    while (text[--end] != '"') {
+    }
+    return text.substr(key, end - key);
+  }
   Value ValueOf() const { return {value, container}; }
 };
 
