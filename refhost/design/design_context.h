@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -85,7 +86,11 @@ class IdTable {
 
 class Loader {
  public:
-  Loader(const json::Document& doc, std::string source);
+  // Told of each stretch of the text the loader is done with, [begin, end)
+  // (a file's pages can then go back until an error message reads them).
+  using TextDone = std::function<void(std::size_t begin, std::size_t end)>;
+
+  Loader(const json::Document& doc, std::string source, TextDone done = {});
   std::unique_ptr<DesignState> Load();
 
  private:
@@ -136,7 +141,12 @@ class Loader {
   Arena& A() { return server_->arena; }
   Arena& W() { return design_->arena; }
 
+  // Reports the elements of a long list read so far as done, a stretch at a
+  // time, as the loop over them reaches `next`.
+  void DoneUpTo(Value next, std::uint32_t& from);
+
   Reader r_;
+  TextDone done_;
   std::unique_ptr<DesignState> design_;
   SchematicServer* server_ = nullptr;
   // Object ids of the design.

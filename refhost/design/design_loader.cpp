@@ -105,7 +105,15 @@ kivo::ObjectHandle IdTable::Find(std::string_view id) {
   return 0;
 }
 
-Loader::Loader(const json::Document& doc, std::string source) : r_(doc, std::move(source)) {}
+Loader::Loader(const json::Document& doc, std::string source, TextDone done)
+    : r_(doc, std::move(source)), done_(std::move(done)) {}
+
+void Loader::DoneUpTo(Value next, std::uint32_t& from) {
+  constexpr std::uint32_t kStretch = 1 << 20;
+  if (!done_ || next.offset - from < kStretch) return;
+  done_(from, next.offset);
+  from = next.offset;
+}
 
 std::unique_ptr<DesignState> Loader::Load() {
   // Room for an id on every other object, as design files give ids to most
@@ -133,7 +141,10 @@ std::unique_ptr<DesignState> Loader::Load() {
     if (preferences) ReadPreferences(preferences);
     if (fonts) ReadFonts(fonts);
     if (documents)
-      for (Value d : r_.Array(documents, "a list of documents")) ReadDocument(d);
+      for (Value d : r_.Array(documents, "a list of documents")) {
+        ReadDocument(d);
+        if (done_) done_(d.offset, r_.Doc().EndOf(d));
+      }
     if (workspace) ReadWorkspace(workspace);
   } catch (const DesignError&) {
     CheckIds();  // an id given twice before this error is the first error
@@ -355,12 +366,20 @@ void Loader::ReadFlattened(Value node, ProjectObject& project) {
   if (components) {
     auto elements = r_.Array(components, "a list of flattened components");
     project.flattened.components.reserve(r_.Count(components));
-    for (Value c : elements) project.flattened.components.push_back(&ReadFlatComponent(c));
+    std::uint32_t from = components.offset;
+    for (Value c : elements) {
+      DoneUpTo(c, from);
+      project.flattened.components.push_back(&ReadFlatComponent(c));
+    }
   }
   if (nets) {
     auto elements = r_.Array(nets, "a list of nets");
     project.flattened.nets.reserve(r_.Count(nets));
-    for (Value n : elements) project.flattened.nets.push_back(&ReadNet(n));
+    std::uint32_t from = nets.offset;
+    for (Value n : elements) {
+      DoneUpTo(n, from);
+      project.flattened.nets.push_back(&ReadNet(n));
+    }
   }
 }
 
@@ -474,11 +493,20 @@ void Loader::DeriveFlattened(ProjectObject& project) {
 
 }  // namespace design
 
-std::unique_ptr<DesignState> LoadDesignText(std::string_view text, const std::string& sourceName) {
+namespace {
+std::unique_ptr<DesignState> Load(std::string_view text, const std::string& sourceName,
+                                  const design::Loader::TextDone& done) {
   json::Document doc;
   std::string error;
   if (!doc.Parse(text, error)) throw DesignError(sourceName + ":" + error);
-  return design::Loader(doc, sourceName).Load();
+  // Checked: the text is read again part by part as the model is built.
+  if (done) done(0, text.size());
+  return design::Loader(doc, sourceName, done).Load();
+}
+}  // namespace
+
+std::unique_ptr<DesignState> LoadDesignText(std::string_view text, const std::string& sourceName) {
+  return Load(text, sourceName, {});
 }
 
 namespace {
@@ -519,6 +547,16 @@ class FileText {
     if (fd_ >= 0) ::close(fd_);
   }
   std::string_view Text() const { return mapped_ ? std::string_view(mapped_, size_) : std::string_view(read_); }
+  // Gives back the pages of a stretch of a mapped text: they are read in
+  // again (from the kernel's cache) only if something reads them.  A large
+  // design then never holds its whole text beside the whole model.
+  void Done(std::size_t begin, std::size_t end) const {
+    if (!mapped_) return;
+    const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    begin = (begin + page - 1) / page * page;
+    end = end / page * page;
+    if (end > begin) ::madvise(const_cast<char*>(mapped_) + begin, end - begin, MADV_DONTNEED);
+  }
 
  private:
   [[noreturn]] void Fail(const char* what) {
@@ -538,7 +576,7 @@ class FileText {
 
 std::unique_ptr<DesignState> LoadDesignFile(const std::string& path) {
   FileText file(path);
-  return LoadDesignText(file.Text(), path);
+  return Load(file.Text(), path, [&file](std::size_t begin, std::size_t end) { file.Done(begin, end); });
 }
 
 }  // namespace refhost

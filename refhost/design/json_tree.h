@@ -130,6 +130,8 @@ class Document {
     return {members_.data() + e.firstMember, e.count};
   }
 
+  // The offset just past a value.
+  std::uint32_t EndOf(Value v) const { return After(v).offset; }
   // "$.documents[2].objects[5].radius"
   std::string PathOf(Value v) const;
   // A short description of a value for messages: "ten" in quotes, the number
