@@ -108,7 +108,7 @@ class Loader {
   void DeriveFlattened(ProjectObject& project);
   FlatComponentObject& ReadFlatComponent(Value node);
   NetObject& ReadNet(Value node);
-  void ReadNetItems(Fields& fields, const Fields::Name& name, const char* kindName, NetObject::Items& items);
+  void ReadNetItems(Fields& fields, const Fields::Name& name, Text kindName, NetObject::Items& items);
   kivo::ObjectHandle ReadHandleRef(Value node);
   // The document of the project being read that a path names.
   DocumentObject* ProjectDocument(Value node);
@@ -147,6 +147,9 @@ class Loader {
 
   Reader r_;
   TextDone done_;
+  struct Words {
+    Text designator, wire, pin, port;
+  } words_;
   std::unique_ptr<DesignState> design_;
   SchematicServer* server_ = nullptr;
   // Object ids of the design.

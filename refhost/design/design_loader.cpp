@@ -123,6 +123,8 @@ std::unique_ptr<DesignState> Loader::Load() {
   design_ = std::make_unique<DesignState>();
   design_->schematic = std::make_unique<SchematicServer>();
   server_ = design_->schematic.get();
+  // The texts the loader gives objects of its own accord, once each.
+  words_ = {A().Copy("Designator"), W().Copy("Wire"), W().Copy("Pin"), W().Copy("Port")};
   CheckValues();
 
   try {
@@ -410,11 +412,11 @@ NetObject& Loader::ReadNet(Value node) {
   Fields f(r_, node, "a net (object)");
   auto& net = W().New<NetObject>();
   if (Value n = f.Get("name")) net.name = r_.Copy(n, W());
-  ReadNetItems(f, "wires", "Wire", net.wires);
-  ReadNetItems(f, "pins", "Pin", net.pins);
-  ReadNetItems(f, "otherPins", "Pin", net.otherPins);
-  ReadNetItems(f, "ports", "Port", net.ports);
-  ReadNetItems(f, "items", "", net.items);
+  ReadNetItems(f, "wires", words_.wire, net.wires);
+  ReadNetItems(f, "pins", words_.pin, net.pins);
+  ReadNetItems(f, "otherPins", words_.pin, net.otherPins);
+  ReadNetItems(f, "ports", words_.port, net.ports);
+  ReadNetItems(f, "items", Text(), net.items);
   net.memberCount = static_cast<int>(net.pins.size() + net.otherPins.size());
   if (Value n = f.Get("memberCount")) net.memberCount = r_.Int(n, 0, kIntMax);
   if (Value n = f.Get("flag1")) net.flag1 = r_.Bool(n);
@@ -424,7 +426,7 @@ NetObject& Loader::ReadNet(Value node) {
   return net;
 }
 
-void Loader::ReadNetItems(Fields& fields, const Fields::Name& name, const char* kindName, NetObject::Items& items) {
+void Loader::ReadNetItems(Fields& fields, const Fields::Name& name, Text kindName, NetObject::Items& items) {
   Value list = fields.Get(name);
   if (!list) return;
   auto elements = r_.Array(list, "a list of net items");

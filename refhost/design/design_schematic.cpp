@@ -230,7 +230,7 @@ SchParameterObject& Loader::ReadParameterRecord(Value node, SchNode& document, i
   Fields f(r_, node, kind == kivo::eDesignator ? "a designator (object)" : "a parameter (object)");
   auto& p = server_->Create<SchParameterObject>(kind);
   p.ownerDocument = &document;
-  if (kind == kivo::eDesignator) p.name = "Designator";
+  if (kind == kivo::eDesignator) p.name = words_.designator;
   ReadId(f, p);
   ReadGraphic(f, p);
   ReadTextProperties(f, p.label);

@@ -36,10 +36,11 @@ void* Arena::Grow(std::size_t size, std::size_t align) {
 }
 
 kivo::HostText Text::Wide() const {
-  kivo::HostText out(size_, L'\0');
-  for (std::uint32_t i = 0; i < size_; ++i) {
-    auto c = static_cast<unsigned char>(data_[i]);
-    if (c >= 0x80) return Widen(View());
+  const std::string_view utf8 = View();
+  kivo::HostText out(utf8.size(), L'\0');
+  for (std::size_t i = 0; i < utf8.size(); ++i) {
+    auto c = static_cast<unsigned char>(utf8[i]);
+    if (c >= 0x80) return Widen(utf8);
     out[i] = static_cast<wchar_t>(c);
   }
   return out;

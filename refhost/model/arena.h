@@ -15,6 +15,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <memory>
 #include <new>
@@ -55,7 +56,7 @@ class Arena {
     static_assert(std::is_trivially_copyable_v<T>);
     return static_cast<T*>(Allocate(sizeof(T) * (count ? count : 1), alignof(T)));
   }
-  // A copy of UTF-8 text.
+  // A copy of UTF-8 text, for as long as the arena lives.
   Text Copy(std::string_view utf8);
 
   // Bytes held in blocks.
@@ -75,46 +76,42 @@ class Arena {
   std::size_t reserved_ = 0;
 };
 
-// A text of the model: UTF-8 in an arena, or a literal.  Eight bytes of
-// pointer and four of length, where a std::wstring takes 32 and, past three
-// characters, a heap block of four bytes per character.  The host interfaces
-// hand texts out wide: a Text converts to kivo::HostText when asked.
+// A text of the model: UTF-8 in an arena, its length in the four bytes
+// before it.  One pointer, where a std::wstring takes 32 bytes and, past
+// three characters, a heap block of four bytes per character.  The host
+// interfaces hand texts out wide: a Text converts to kivo::HostText when
+// asked.  Made by Arena::Copy; the empty text is a null pointer.
 class Text {
  public:
   constexpr Text() = default;
-  // A literal (or any text that outlives the object holding it).
-  constexpr Text(const char* literal) : data_(literal), size_(static_cast<std::uint32_t>(Length(literal))) {}
-  // Text that lives as long as the arena that holds the object.
-  static Text Of(std::string_view lasting) {
-    Text t;
-    t.data_ = lasting.data();
-    t.size_ = static_cast<std::uint32_t>(lasting.size());
-    return t;
-  }
 
-  std::string_view View() const { return {data_, size_}; }
-  bool empty() const { return size_ == 0; }
-  std::size_t size() const { return size_; }
+  std::string_view View() const {
+    if (!data_) return {};
+    std::uint32_t size;
+    std::memcpy(&size, data_ - sizeof size, sizeof size);
+    return {data_, size};
+  }
+  bool empty() const { return !data_; }
+  std::size_t size() const { return View().size(); }
   // The text as the host interfaces give it.
   kivo::HostText Wide() const;
   operator kivo::HostText() const { return Wide(); }
   bool operator==(const Text& other) const { return View() == other.View(); }
 
  private:
-  static constexpr std::size_t Length(const char* s) {
-    std::size_t n = 0;
-    while (s[n]) ++n;
-    return n;
-  }
-  const char* data_ = "";
-  std::uint32_t size_ = 0;
+  friend class Arena;
+  const char* data_ = nullptr;
 };
 
 inline Text Arena::Copy(std::string_view utf8) {
-  if (utf8.empty()) return {};
-  char* copy = Array<char>(utf8.size());
-  std::char_traits<char>::copy(copy, utf8.data(), utf8.size());
-  return Text::Of({copy, utf8.size()});
+  Text t;
+  if (utf8.empty()) return t;
+  const auto size = static_cast<std::uint32_t>(utf8.size());
+  char* room = Array<char>(sizeof size + utf8.size());
+  std::memcpy(room, &size, sizeof size);
+  std::memcpy(room + sizeof size, utf8.data(), utf8.size());
+  t.data_ = room + sizeof size;
+  return t;
 }
 
 // A list in an arena: pointers or other trivially copyable values.  It grows
