@@ -226,6 +226,36 @@ TEST_F(DesignLoader, BrokenDesignsNameWhereAndWhat) {
   }
 }
 
+// Two projects sharing documents; net items that alternate between sheets and
+// name one sheet in several spellings each land on their own project's
+// document.  The workspace finds projects and documents by path in any
+// letter case and with either separator, the first project's document first.
+TEST_F(DesignLoader, NetItemsAndWorkspaceFindDocumentsByPath) {
+  Install(R"({"documents": [{"path": "C:\\D\\A.SchDoc", "kind": "SCH"}, {"path": "C:\\D\\B.SchDoc", "kind": "SCH"}],
+    "workspace": {"projects": [
+      {"path": "C:\\D\\P.PrjPcb", "documents": ["C:\\D\\A.SchDoc", "C:\\D\\B.SchDoc"],
+       "flattened": {"nets": [{"pins": [{"document": "C:\\D\\A.SchDoc"}, {"document": "C:\\D\\B.SchDoc"},
+                                        {"document": "c:/d/a.schdoc"}, {"document": "C:\\D\\B.SchDoc"}]}]}},
+      {"path": "C:\\D\\Q.PrjPcb", "documents": ["C:\\D\\B.SchDoc"],
+       "flattened": {"nets": [{"pins": [{"document": "C:\\D\\B.SchDoc"}]}]}}]}})");
+  kivo::IWorkspace& ws = Host::Get().workspace;
+  Ref<kivo::IProject> p = ws.ProjectByPath(L"c:/D/p.prjpcb");
+  Ref<kivo::IProject> q = ws.ProjectByPath(L"C:\\D\\Q.PrjPcb");
+  ASSERT_TRUE(p && q);
+  EXPECT_EQ(p->GetProjectFullPath(), L"C:\\D\\P.PrjPcb");
+  EXPECT_FALSE(ws.ProjectByPath(L"C:\\D\\R.PrjPcb"));
+
+  Ref<kivo::INet> net = p->GetFlattenedDocument()->GetNet(0);
+  const std::vector<Ref<kivo::IDocument>> expected = {p->GetDocument(0), p->GetDocument(1), p->GetDocument(0),
+                                                      p->GetDocument(1)};
+  for (int i = 0; i < net->GetPinCount(); ++i)
+    EXPECT_EQ(net->GetPin(i)->GetOwnerDocument(), expected[static_cast<std::size_t>(i)]) << "pin " << i;
+  EXPECT_EQ(q->GetFlattenedDocument()->GetNet(0)->GetPin(0)->GetOwnerDocument(), q->GetDocument(0));
+
+  EXPECT_EQ(ws.DocumentByPath(L"c:/d/b.SCHDOC"), p->GetDocument(1));
+  EXPECT_FALSE(ws.DocumentByPath(L"C:\\D\\C.SchDoc"));
+}
+
 // A surrogate pair and the other control escapes are whole characters: they load.
 TEST_F(DesignLoader, EscapedCharactersLoad) {
   Install(R"({"client": {"version": "\ud83d\ude00\u0001\u00e9"}})");
