@@ -1,14 +1,15 @@
 // A checked JSON text for design files, read where it lies.
 //
 // Parse checks the syntax of the whole text once and notes, for every object
-// and array, where it ends and how many values it holds.  Values are then
-// read straight from the text: strings and member names are decoded only when
-// they hold escapes, numbers keep their decimal text so lengths convert
-// exactly, and a reader steps over a whole object or array at once.  Nothing
-// is stored per value (12 bytes per object or array), so the text itself is
-// the only large thing held, and it is never copied.  The JSON path of a
-// value is worked out only when an error names it, by walking down from the
-// root.
+// and array, where it ends and how many values it holds (16 bytes), and for
+// every member of an object where its name and value start (12 bytes; the
+// members of one object in one run, so a reader finds them without walking
+// the text again).  Values are then read straight from the text: strings and
+// member names are decoded only when they hold escapes, numbers keep their
+// decimal text so lengths convert exactly, and a reader steps over a whole
+// object or array at once.  Nothing is stored per scalar value, and the text
+// is never copied.  The JSON path of a value is worked out only when an
+// error names it, by walking down from the root.
 #pragma once
 
 #include <bit>
@@ -110,7 +111,8 @@ class Document {
 
   // Elements of an array and members of an object, in text order:
   //   for (Value e : doc.Elements(array)) ...
-  //   for (const Member& m : doc.Members(object)) ...
+  //   for (const Member& m : doc.Members(object)) ...   (walks the text;
+  //   MembersOf gives the noted list)
   class ElementIterator;
   class MemberIterator;
   template <class Iterator>
