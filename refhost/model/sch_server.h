@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "kivo/client.h"
@@ -17,6 +18,7 @@
 namespace refhost {
 
 class SchNode;
+class SchParameterObject;
 class SchematicServer;
 
 // A standard sheet style: its code (what ISch_Document.GetSheetStyle gives),
@@ -132,6 +134,11 @@ class SchematicServer final : public HostObject<kivo::IServerModule, kivo::ISch_
   SchNode* Node(kivo::ObjectHandle handle) const;
   std::size_t ObjectCount() const { return objects_.size(); }
 
+  // The parameters a document lists directly, by name with letters folded
+  // to upper case (the first of each name), for labels that show one.
+  // Indexed on first use.
+  const std::unordered_map<std::wstring, SchParameterObject*>& ParametersOf(SchNode& document);
+
   // Iterators of containers of this design.
   kivo::Ref<kivo::ISch_Iterator> CreateIterator(SchNode& container);
   void DestroyIterator(SchNode& container, kivo::ISch_Iterator* iterator);
@@ -152,6 +159,7 @@ class SchematicServer final : public HostObject<kivo::IServerModule, kivo::ISch_
   void Recycle(SchIteratorObject* iterator);
 
   std::vector<SchNode*> objects_;  // handle h at h - 1, in the arena
+  std::unordered_map<const SchNode*, std::unordered_map<std::wstring, SchParameterObject*>> parametersOf_;
   // Iterators handed out and not yet back: live ones, and destroyed ones a
   // caller still holds.  Only a few at a time, so a list is enough.
   std::vector<std::unique_ptr<SchIteratorObject>> iterators_;
