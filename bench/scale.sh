@@ -7,7 +7,7 @@
 #
 #   bench/scale.sh [BUILD_DIR] [SCALES...]      (default: build-rel 1/8 1 8)
 #
-# The designs are written to a scratch folder under $TMPDIR (an x8 design is
+# The designs are written to a scratch folder (mktemp; an x8 design is
 # about 650 MB) and removed at the end.
 set -euo pipefail
 build=${1:-build-rel}
@@ -18,7 +18,7 @@ bin="$build/bin"
 for tool in generate-design simdjson-parse load-design kivo-host; do
   [ -x "$bin/$tool" ] || { echo "scale.sh: $bin/$tool is missing; build the benchmarks first" >&2; exit 2; }
 done
-work=$(mktemp -d "${TMPDIR:-/tmp}/morix-scale-XXXXXX")
+work=$(mktemp -d -t morix-scale-XXXXXX)
 trap 'rm -rf "$work"' EXIT
 
 # "seconds of CPU, peak resident MB" of one run of a command.
