@@ -308,9 +308,9 @@ void Fields::Finish() const {
     if (e.used || (!e.name.empty() && e.name[0] == '_')) continue;
     std::string known;
     for (std::size_t a = 0; a < askedCount_; ++a) {
-      std::string_view name = asked_[a];
+      std::string_view name = asked_[a].View();
       bool repeated = false;
-      for (std::size_t j = 0; j < a && !repeated; ++j) repeated = name == asked_[j];
+      for (std::size_t j = 0; j < a && !repeated; ++j) repeated = name == asked_[j].View();
       if (repeated) continue;
       if (!known.empty()) known += ", ";
       known += name;

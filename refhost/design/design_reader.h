@@ -136,7 +136,7 @@ class Fields {
   // The member `name`, or no value.  A name given twice is an error.  Inline:
   // most names asked for are not there, which the signatures tell at once.
   Value Get(const Name& name) {
-    if (askedCount_ < asked_.size()) asked_[askedCount_++] = name.text_;
+    if (askedCount_ < asked_.size()) asked_[askedCount_++] = {name.text_.data(), name.text_.size()};
     if (!((signatures_ >> name.signature_) & 1u)) return {};
     return Find(name);
   }
@@ -170,7 +170,14 @@ class Fields {
   // signature's bit, read only when that bit is set).
   std::array<std::uint8_t, 64> bySignature_;
   std::forward_list<std::string> decoded_;  // member names written with escapes
-  std::array<std::string_view, 40> asked_;  // names listed in an unknown-field message
+  // Names asked for, listed in an unknown-field message.  Plain pointers and
+  // sizes, not views: an array of views would be cleared for every object.
+  struct Asked {
+    const char* data;
+    std::size_t size;
+    std::string_view View() const { return {data, size}; }
+  };
+  std::array<Asked, 40> asked_;
   std::size_t askedCount_ = 0;
 };
 
