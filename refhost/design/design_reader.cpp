@@ -234,17 +234,11 @@ int Reader::EnumOf(Value node, const EnumWord* words, std::size_t count, std::st
 // ---- fields -------------------------------------------------------------------------
 
 namespace {
-// Member names are short: a loop beats a call to memchr or memcmp.
+// Member names are short: a loop beats a call to memchr.
 bool HasBackslash(std::string_view name) {
   for (char c : name)
     if (c == '\\') return true;
   return false;
-}
-bool SameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (a[i] != b[i]) return false;
-  return true;
 }
 }  // namespace
 
@@ -254,8 +248,19 @@ Fields::Fields(const Reader& reader, Value object, std::string_view what)
   const std::string_view text = reader.Doc().Text();
   for (const json::MemberEntry& m : reader.Doc().MembersOf(object)) {
     const std::string_view raw = m.Key(text);
-    const std::string_view name = NameOf(raw, HasBackslash(raw));
-    reader_.fields_.push_back({name, m.ValueOf(), false});
+    const bool escaped = HasBackslash(raw);
+    const std::string_view name = NameOf(raw, escaped);
+    std::uint64_t head;
+    if (!escaped && name.data() + 8 <= text.data() + text.size() &&
+        std::endian::native == std::endian::little) {
+      // Eight bytes at once from the text (all of them lie in it), then
+      // cut to the name's length.
+      std::memcpy(&head, name.data(), 8);
+      if (name.size() < 8) head &= (std::uint64_t{1} << (8 * name.size())) - 1;
+    } else {
+      head = Head(name);
+    }
+    reader_.fields_.push_back({name, head, m.ValueOf(), false});
     const unsigned signature = Signature(name);
     const std::uint64_t bit = std::uint64_t{1} << signature;
     if (signatures_ & bit) {
@@ -281,14 +286,14 @@ Value Fields::Find(const Name& name) {
   if (!((shared_ >> name.signature_) & 1u)) {
     // The only member with this signature: it is the one, or none is.
     FieldEntry& e = At(bySignature_[name.signature_]);
-    if (!SameName(e.name, name.text_)) return {};
+    if (!Same(e, name)) return {};
     e.used = true;
     return e.value;
   }
   FieldEntry* found = nullptr;
   for (std::size_t k = 0; k < count_; ++k) {
     FieldEntry& e = At(k);
-    if (!SameName(e.name, name.text_)) continue;
+    if (!Same(e, name)) continue;
     if (found) reader_.Fail(e.value, "duplicate field \"" + std::string(name.View()) + "\"");
     found = &e;
     e.used = true;

@@ -38,6 +38,7 @@ void AssignWide(kivo::HostText& out, std::string_view utf8);
 // One member of an object being read, as Fields notes it.
 struct FieldEntry {
   std::string_view name;  // decoded
+  std::uint64_t head;     // its first eight bytes, zero-padded (see Fields::Head)
   Value value;
   bool used = false;
 };
@@ -119,13 +120,15 @@ class Fields {
   // worked out when the program is compiled.
   class Name {
    public:
-    consteval Name(const char* text) : text_(text), signature_(Signature(std::string_view(text))) {}
+    consteval Name(const char* text)
+        : text_(text), signature_(Signature(std::string_view(text))), head_(Head(std::string_view(text))) {}
     std::string_view View() const { return text_; }
 
    private:
     friend class Fields;
     std::string_view text_;
     unsigned signature_;
+    std::uint64_t head_;
   };
 
   Fields(const Reader& reader, Value object, std::string_view what);
@@ -153,6 +156,18 @@ class Fields {
     return static_cast<unsigned>(name.size() * 7 + static_cast<unsigned char>(name.front()) * 3 +
                                  static_cast<unsigned char>(name.back())) &
            63u;
+  }
+  // The first eight bytes of a name, zero-padded: most names are compared
+  // whole by comparing this and the length.
+  static constexpr std::uint64_t Head(std::string_view name) {
+    std::uint64_t head = 0;
+    for (std::size_t i = 0; i < 8 && i < name.size(); ++i)
+      head |= std::uint64_t{static_cast<unsigned char>(name[i])} << (8 * i);
+    return head;
+  }
+  static bool Same(const FieldEntry& e, const Name& name) {
+    return e.head == name.head_ && e.name.size() == name.text_.size() &&
+           (e.name.size() <= 8 || e.name.substr(8) == name.text_.substr(8));
   }
   Value Find(const Name& name);
   FieldEntry& At(std::size_t k) const { return reader_.fields_[first_ + k]; }
