@@ -53,11 +53,13 @@ void BM_Load(benchmark::State& state) {
 }
 BENCHMARK(BM_Load)->Apply(Sizes);
 
-// The yardstick: a DOM parse of the same text (the parser's buffers reused
-// from one iteration to the next, as simdjson is meant to be used).
+// The yardstick: a DOM parse of the same text, with the parser's buffers
+// made by a first parse before the timing (as simdjson is meant to be used,
+// and so that a single x8 iteration does not time their allocation).
 void BM_SimdjsonParse(benchmark::State& state) {
   const simdjson::padded_string text(DesignText(state));
   simdjson::dom::parser parser;
+  if (parser.parse(text).error()) state.SkipWithError("simdjson refused the text");
   for (auto _ : state) {
     simdjson::dom::element root;
     if (parser.parse(text).get(root)) state.SkipWithError("simdjson refused the text");
