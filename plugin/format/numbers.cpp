@@ -93,6 +93,14 @@ char DigitAt(const Decimal& d, int k) {
   return k >= 0 && k < static_cast<int>(d.digits.size()) ? d.digits[static_cast<std::size_t>(k)] : '0';
 }
 
+// Whole numbers below 10^15 are their own 15-digit decimal: both formats
+// print them from the integer, without the exact expansion.
+bool IsSmallWhole(double value, std::int64_t& whole) {
+  if (!(std::fabs(value) < 1e15) || value != std::trunc(value)) return false;
+  whole = static_cast<std::int64_t>(value);
+  return true;
+}
+
 std::string NonFinite(double value) {
   if (std::isnan(value)) return "NAN";
   return value < 0 ? "-INF" : "INF";
@@ -102,6 +110,7 @@ std::string NonFinite(double value) {
 
 std::string FormatFixed1(double value) {
   if (!std::isfinite(value)) return NonFinite(value);
+  if (std::int64_t whole; IsSmallWhole(value, whole)) return FormatInt(whole) + ".0";
   Decimal d = Rounded(value);
   // Keep the digits down to the first decimal place, 10^-1.
   RoundToDigits(d, d.exponent + 2);
@@ -121,6 +130,7 @@ std::string FormatFixed1(double value) {
 
 std::string FormatGeneral(double value) {
   if (!std::isfinite(value)) return NonFinite(value);
+  if (std::int64_t whole; IsSmallWhole(value, whole)) return FormatInt(whole);
   const Decimal d = Rounded(value);
   if (d.digits.empty()) return "0";
 

@@ -35,7 +35,7 @@ bool TVELTAsciiSchFile::Export() {
   return true;
 }
 
-void TVELTAsciiSchFile::WriteBody() {}
+void TVELTAsciiSchFile::WriteBody() { WriteLibrarySection(); }
 
 void TVELTAsciiSchFile::WriteLibrarySection() {
   const std::string opening = "(library " + Quoted(kLibraryName, TQuoting::Verbatim);

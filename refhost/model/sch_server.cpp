@@ -70,10 +70,13 @@ SchFontManagerObject::SchFontManagerObject() { fonts[1] = FontSpec{}; }
 void SchFontManagerObject::GetFontSpec(int fontId, int& size, int& rotation, bool& underline, bool& italic, bool& bold,
                                        bool& strikeOut, kivo::HostText& faceName) {
   HostCall("ISch_FontManager.GetFontSpec");
+  // Font 0, what a document without a font setting reports, is the host's
+  // default font unless the design lists a font 0.
+  static const FontSpec kDefaultFont;
   auto it = fonts.find(fontId);
-  if (it == fonts.end())
+  if (it == fonts.end() && fontId != 0)
     throw kivo::EHostError("ISch_FontManager.GetFontSpec: no font with id " + std::to_string(fontId));
-  const FontSpec& f = it->second;
+  const FontSpec& f = it == fonts.end() ? kDefaultFont : it->second;
   size = f.size;
   rotation = f.rotation;
   underline = f.underline;

@@ -109,10 +109,15 @@ TEST_F(ExportEntryTest, TheDecimalSeparatorComesBackAlsoWhenTheExportRaises) {
   morix::platform::SetDecimalSeparator('.');
 }
 
-TEST_F(ExportEntryTest, ALibraryExportWithoutALibraryStillWritesTheFrame) {
+// A library file is written only from a schematic library document.
+TEST_F(ExportEntryTest, ALibraryExportWithoutALibraryDocumentFailsAndWritesNothing) {
   EXPECT_EQ(Morix16Saver(Params("LIA", Output("Lib1.lia")).c_str()), 0);
-  EXPECT_EQ(ReadFile(Output("Lib1.lia")).rfind("MORIX_ASCII \"", 0), 0u);
-  EXPECT_TRUE(Exists(Output("Lib1.log")));
+  EXPECT_FALSE(Exists(Output("Lib1.lia")));
+  const std::string log = ReadFile(Output("Lib1.log"));
+  EXPECT_NE(log.find("      Error :       Invalid schematic library\r\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("      Error :       Unable to export the [Lib1.SchLib] KIVO library file to Velt ASCII\r\n"),
+            std::string::npos)
+      << log;
 }
 
 // Leaves the process exactly one free file descriptor while it lives.
