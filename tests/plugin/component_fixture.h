@@ -46,7 +46,7 @@ class ComponentTest : public PluginTest {
   morix::TStringSink sink_;
   morix::TRecordWriter out_{sink_};
   morix::TSchWriterState state_{out_};
-  std::string Text() const { return sink_.Text(); }
+  const std::string& Text() const { return sink_.Text(); }
 
  private:
   std::unique_ptr<morix::TExportLog> log_;

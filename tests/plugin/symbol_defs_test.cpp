@@ -131,7 +131,7 @@ TEST_F(SymbolDefsTest, FourEqualGatesShareOneSymbolPerMode) {
 TEST_F(SymbolDefsTest, FourDisplayModesAndPartsWithoutObjects) {
   // Part 2 has only common objects in mode 0 and nothing in mode 3.
   LoadLibrary(R"({"type": "component", "libraryName": "U", "partCount": 2, "displayModeCount": 4, "objects": [
-      {"type": "rectangle", "ownerPart": 0, "corner": [10, 10]},
+      {"type": "line", "ownerPart": 0, "corner": [10, 10]},
       {"type": "line", "ownerPart": 1, "corner": [0, 10]},
       {"type": "line", "ownerPart": 1, "ownerDisplayMode": 1}, {"type": "line", "ownerPart": 2, "ownerDisplayMode": 1},
       {"type": "line", "ownerPart": 1, "ownerDisplayMode": 2}, {"type": "line", "ownerPart": 2, "ownerDisplayMode": 2},
@@ -152,9 +152,9 @@ TEST_F(SymbolDefsTest, FourDisplayModesAndPartsWithoutObjects) {
   ASSERT_NE(alt, nullptr);
   EXPECT_TRUE(alt->HasIeee);
   EXPECT_TRUE(alt->HasDeMorgan);
-  // The common rectangle is drawn in part 1's normal symbol, with its own line.
+  // The common line is drawn in part 1's normal symbol, with its own line.
   const std::string first = Text().substr(0, Text().find("  (symbolDef \"U_1_I\""));
-  EXPECT_NE(first.find("(line (pt 0 0) (pt 10 0)"), std::string::npos);
+  EXPECT_NE(first.find("(line (pt 0 0) (pt 10 10)"), std::string::npos);
   EXPECT_NE(first.find("(line (pt 0 0) (pt 0 10)"), std::string::npos);
 }
 
