@@ -125,9 +125,12 @@ void WriteAttachedSymbols(TSchWriterState& w, const std::string& name, kivo::ISc
     const int modeCount = component.GetDisplayModeCount();
     for (int mode = 0; mode == 0 || mode < modeCount; ++mode) {
       if (mode > kMaxExportedMode || (mode == 1 && !ieee) || (mode == 2 && !deMorgan)) continue;
-      const std::string symbolName =
-          gateEq ? gateEq->GetSymbolName(part, mode) : ShortenName(name + "_" + FormatInt(part) + ModeSuffix(mode), 30);
-      w.Out.WriteAttachedSymbol(part, mode, BlanksToUnderscores(symbolName));
+      const std::string symbolName = BlanksToUnderscores(
+          gateEq ? gateEq->GetSymbolName(part, mode) : ShortenName(name + "_" + FormatInt(part) + ModeSuffix(mode), 30));
+      // A part without objects in a mode got no symbol; a reference to it
+      // would name nothing in the file.
+      if (!w.WrittenSymbolNames.Contains(EscapeQuoted(symbolName))) continue;
+      w.Out.WriteAttachedSymbol(part, mode, symbolName);
     }
   }
 }

@@ -16,7 +16,8 @@ namespace morix {
 void WriteCompDef(TSchWriterState& w, const std::string& name, kivo::ISch_Component& component);
 // One `compPin` line.
 void WriteCompPin(TSchWriterState& w, const TVELTCompPin& pin);
-// One `attachedSymbol` line per part and exported display mode.
+// One `attachedSymbol` line per part and exported display mode whose symbol
+// was written.
 void WriteAttachedSymbols(TSchWriterState& w, const std::string& name, kivo::ISch_Component& component);
 
 }  // namespace morix

@@ -184,6 +184,8 @@ struct HeaderCase {
   std::vector<std::string> expected;  // lines that must be in the definition
   std::vector<std::string> absent;    // texts that must not be
   std::vector<std::string> log;
+  // Symbol names taken as written instead of writing the symbols first.
+  std::vector<std::string> written = {};
 };
 
 class CompDefHeaderTest : public CompDefTest, public ::testing::WithParamInterface<HeaderCase> {};
@@ -191,7 +193,8 @@ class CompDefHeaderTest : public CompDefTest, public ::testing::WithParamInterfa
 TEST_P(CompDefHeaderTest, Definition) {
   const HeaderCase& c = GetParam();
   LoadLibrary(std::string(R"({"type": "component", "libraryName": ")") + c.name + "\", " + c.component + "}");
-  const std::string text = Definition(c.name, /*symbolsFirst=*/false);
+  for (const std::string& name : c.written) state_.WrittenSymbolNames.Add(name);
+  const std::string text = Definition(c.name, /*symbolsFirst=*/c.written.empty());
   for (const std::string& line : c.expected) EXPECT_NE(text.find(line + "\r\n"), std::string::npos) << c.what << ": " << line << "\n" << text;
   for (const std::string& part : c.absent) EXPECT_EQ(text.find(part), std::string::npos) << c.what << ": " << part;
   EXPECT_EQ(LogLines(), c.log) << c.what;
@@ -200,7 +203,7 @@ TEST_P(CompDefHeaderTest, Definition) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, CompDefHeaderTest,
     ::testing::Values(
-        HeaderCase{"a name with a blank", R"("objects": [])", "my part",
+        HeaderCase{"a name with a blank", R"("objects": [{"type": "line", "ownerPart": 1}])", "my part",
                    {"  (compDef \"MY_PART\"", "    (originalName \"MY_PART\")",
                     "    (attachedSymbol (partNum 1) (altType Normal) (symbolName \"my_part_1_N\") )"},
                    {},
@@ -237,11 +240,18 @@ INSTANTIATE_TEST_SUITE_P(
                     "    (attachedSymbol (partNum 1) (altType IEEE) (symbolName \"U_1_I\") )",
                     "    (attachedSymbol (partNum 1) (altType DeMorgan) (symbolName \"U_1_D\") )"},
                    {},
-                   {}},
+                   {},
+                   {"U_1_N", "U_1_I", "U_1_D"}},
         HeaderCase{"no display modes: mode 0 still attached", R"("displayModeCount": 0)", "U",
                    {"      (alts (ieeeAlt False) (deMorganAlt False) )",
                     "    (attachedSymbol (partNum 1) (altType Normal) (symbolName \"U_1_N\") )"},
                    {"altType IEEE"},
+                   {},
+                   {"U_1_N"}},
+        HeaderCase{"a part without a symbol is attached to none",
+                   R"("partCount": 2, "objects": [{"type": "line", "ownerPart": 2}])", "U",
+                   {"    (attachedSymbol (partNum 2) (altType Normal) (symbolName \"U_2_N\") )"},
+                   {"(partNum 1) (altType"},
                    {}},
         HeaderCase{"swap groups that fail: no pins listed",
                    R"("partCount": 2, "objects": [{"type": "pin", "ownerPart": 1, "partSwapId": "A", "pinSwapId": "1"},
