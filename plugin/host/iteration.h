@@ -5,6 +5,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -22,8 +23,13 @@ void Walk(Container& container, Create&& create, kivo::KindSet kinds, const int*
     iterator->SetKindFilter(kinds);
     if (option) iterator->SetIteratorOption(*option);
     for (kivo::Ref<kivo::ISch_BasicContainer> object = iterator->FirstObject(); object;
-         object = iterator->NextObject())
-      visit(object);
+         object = iterator->NextObject()) {
+      if constexpr (std::is_same_v<decltype(visit(object)), bool>) {
+        if (!visit(object)) break;
+      } else {
+        visit(object);
+      }
+    }
   } catch (...) {
     try {
       container.DestroyIterator(iterator);
@@ -37,7 +43,8 @@ void Walk(Container& container, Create&& create, kivo::KindSet kinds, const int*
 }  // namespace detail
 
 // visit(const kivo::Ref<kivo::ISch_BasicContainer>&) for each child of a kind
-// in `kinds`, in the host's order.
+// in `kinds`, in the host's order.  A visitor that returns bool ends the walk
+// by returning false.
 template <class Visit>
 void ForEachObject(kivo::ISch_BasicContainer& container, kivo::KindSet kinds, Visit&& visit) {
   detail::Walk(
