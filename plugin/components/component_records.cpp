@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <limits>
+#include <unordered_map>
 
 #include "format/numbers.h"
 #include "host/host_text.h"
@@ -251,6 +252,22 @@ struct TPinPlace {
   int Orientation = 0;
   bool Hidden = false;
   kivo::HostText HiddenNetName;
+
+  friend bool operator==(const TPinPlace&, const TPinPlace&) = default;
+};
+
+struct TPinPlaceHash {
+  std::size_t operator()(const TPinPlace& p) const {
+    std::size_t h = std::hash<std::string>()(p.Designator);
+    auto mix = [&h](std::size_t v) { h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); };
+    mix(std::hash<kivo::Coord>()(p.Location.X));
+    mix(std::hash<kivo::Coord>()(p.Location.Y));
+    mix(std::hash<kivo::Coord>()(p.Length));
+    mix(std::hash<int>()(p.Orientation));
+    mix(std::hash<bool>()(p.Hidden));
+    mix(std::hash<kivo::HostText>()(p.HiddenNetName));
+    return h;
+  }
 };
 
 TPinPlace PlaceOf(kivo::ISch_Pin& pin) {
@@ -264,12 +281,6 @@ TPinPlace PlaceOf(kivo::ISch_Pin& pin) {
   return place;
 }
 
-bool SamePlace(const TPinPlace& a, const TPinPlace& b) {
-  return a.Designator == b.Designator && a.Location.X == b.Location.X && a.Location.Y == b.Location.Y &&
-         a.Length == b.Length && a.Orientation == b.Orientation && a.Hidden == b.Hidden &&
-         a.HiddenNetName == b.HiddenNetName;
-}
-
 }  // namespace
 
 TPinListEx::TPinListEx(kivo::Ref<kivo::ISch_Component> component, std::uint8_t displayMode)
@@ -279,25 +290,26 @@ TPinListEx::TPinListEx(kivo::Ref<kivo::ISch_Component> component, std::uint8_t d
 
 void TPinListEx::Collect() {
   if (!Component) return;
+  // The wrappers collected so far by their pin's place, which gives the
+  // answer of a walk over the whole list: a pin equal to a collected one is
+  // dropped, so each place has one wrapper.
+  std::unordered_map<TPinPlace, TPinWrapper*, TPinPlaceHash> byPlace;
   ForEachObject(*Component, kivo::KindBit(kivo::ePin), [&](const kivo::Ref<kivo::ISch_BasicContainer>& object) {
     kivo::Ref<kivo::ISch_Pin> pin = kivo::Query<kivo::ISch_Pin>(object);
     if (!pin || pin->GetOwnerDisplayMode() != DisplayMode) return;
-    const TPinPlace place = PlaceOf(*pin);
-    bool duplicate = false;
-    for (std::size_t i = 0; i < Pins.Count(); ++i) {
-      TPinWrapper* wrapper = Pins.Objects(i);
-      kivo::Ref<kivo::ISch_Pin> other = kivo::Query<kivo::ISch_Pin>(ObjectFromHandle(wrapper->PinHandle));
-      if (other && SamePlace(PlaceOf(*other), place)) {
-        wrapper->Skip = true;
-        duplicate = true;
-      }
+    TPinPlace place = PlaceOf(*pin);
+    auto equal = byPlace.find(place);
+    if (equal != byPlace.end()) {
+      equal->second->Skip = true;
+      return;
     }
-    if (duplicate) return;
     auto wrapper = std::make_unique<TPinWrapper>();
     wrapper->PinHandle = pin->GetHandle();
     wrapper->Skip = pin->GetHiddenFlag() && !pin->GetHiddenNetName().empty() && pin->GetElectricalType() == 7 &&
                     pin->GetOwnerPart() == 0;
+    TPinWrapper* added = wrapper.get();
     Pins.Add(place.Designator, std::move(wrapper));
+    byPlace.emplace(std::move(place), added);
   });
 }
 
