@@ -38,6 +38,12 @@ struct TDesignState {
   // "FIRST_SHEET.SCH".  Filled with SheetDocuments; every per-sheet pass
   // walks exactly these, in this order.
   std::vector<kivo::Ref<kivo::ISch_Document>> ExportedSheets;
+  // The `sheetNum` of each exported sheet, parallel to ExportedSheets: its
+  // position in SheetDocuments less the library and the skipped first
+  // sheets before it, plus one.
+  std::vector<int> ExportedSheetNumbers;
+  // The field definitions have been taken from the first exported sheet.
+  bool FieldDefsCollected = false;
   // The wiring of the flattened design sorted by sheet, built by the first
   // sheet that needs it, so that each sheet visits only its own wires and
   // ports (see design/wiring.cpp).
