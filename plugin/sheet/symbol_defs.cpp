@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
+#include <unordered_map>
+#include <vector>
 
 #include "components/gate_equivalence.h"
 #include "format/keywords.h"
@@ -35,13 +38,106 @@ class TPinNumberReset {
   TSchWriterState& w_;
 };
 
+// The pins of one display mode, read once for all the symbols of the mode:
+// the common pins whose swap ids put them into every symbol, and each pin's
+// owner part.
+class TModePins {
+ public:
+  TModePins(kivo::ISch_Component& component, int mode)
+      : pins_(kivo::Ref<kivo::ISch_Component>(&component), static_cast<std::uint8_t>(mode)) {
+    owners_.reserve(static_cast<std::size_t>(pins_.Count()));
+    for (int k = 0; k < pins_.Count(); ++k) owners_.push_back(pins_.OwnerPartAt(k));
+    for (int k = 0; k < pins_.Count(); ++k) {
+      if (owners_[static_cast<std::size_t>(k)] != 0) continue;
+      const kivo::ObjectHandle handle = pins_.PinHandleAt(k);
+      kivo::Ref<kivo::ISch_Pin> pin = kivo::Query<kivo::ISch_Pin>(ObjectFromHandle(handle));
+      if (!pin || IntegerValue(FromHost(pin->GetPinSwapId())) <= 0) continue;
+      const std::string partSwapId = FromHost(pin->GetPartSwapId());
+      if (partSwapId.empty() || IntegerValue(partSwapId) != 0) continue;
+      common_.push_back(handle);
+    }
+  }
+
+  // The qualifying common pins, then the part's own pins not marked Skip,
+  // numbered from 1.
+  void Write(TSchWriterState& w, int partNum) const {
+    TPinNumberReset reset(w);
+    for (kivo::ObjectHandle handle : common_) ConvertObject(w, handle);
+    for (int k = 0; k < pins_.Count(); ++k)
+      if (owners_[static_cast<std::size_t>(k)] == partNum && !pins_.WrapperAt(k)->Skip)
+        ConvertObject(w, pins_.PinHandleAt(k));
+  }
+
+ private:
+  TPinListEx pins_;
+  std::vector<int> owners_;
+  std::vector<kivo::ObjectHandle> common_;
+};
+
+// The component's graphic objects with their kind, owner part and display
+// mode, read once, and the positions of the objects of each part and mode.
+class TSymbolObjects {
+ public:
+  explicit TSymbolObjects(const THandleList& handles) {
+    for (kivo::ObjectHandle handle : handles) {
+      kivo::Ref<kivo::ISch_GraphicalObject> object =
+          kivo::Query<kivo::ISch_GraphicalObject>(ObjectFromHandle(handle));
+      if (!object) continue;
+      const int kind = object->GetObjectKind();
+      const int part = object->GetOwnerPart();
+      const int mode = object->GetOwnerDisplayMode();
+      byPartAndMode_[Key(part, mode)].push_back(objects_.size());
+      objects_.push_back({object, kind});
+    }
+  }
+
+  // The objects owned by exactly `part` in `mode`.
+  int Count(int part, int mode) const { return static_cast<int>(Bucket(part, mode).size()); }
+
+  // The drawing of the symbol of `part` in `mode`: the objects of that part
+  // or common to all parts, in the component's order, without the designator,
+  // parameters and pins.
+  template <class Visit>
+  void ForEachDrawingObject(int part, int mode, Visit&& visit) const {
+    const std::vector<std::size_t>& own = Bucket(part, mode);
+    const std::vector<std::size_t>& common = part == 0 ? kNone : Bucket(0, mode);
+    std::size_t a = 0;
+    std::size_t b = 0;
+    while (a < own.size() || b < common.size()) {
+      const std::size_t next = b >= common.size() || (a < own.size() && own[a] < common[b]) ? own[a++] : common[b++];
+      const TEntry& entry = objects_[next];
+      if (entry.kind == kivo::eDesignator || entry.kind == kivo::eParameter || entry.kind == kivo::ePin) continue;
+      visit(entry.object.get());
+    }
+  }
+
+ private:
+  struct TEntry {
+    kivo::Ref<kivo::ISch_GraphicalObject> object;
+    int kind;
+  };
+  static std::uint64_t Key(int part, int mode) {
+    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(part)) << 32) | static_cast<std::uint32_t>(mode);
+  }
+  const std::vector<std::size_t>& Bucket(int part, int mode) const {
+    auto it = byPartAndMode_.find(Key(part, mode));
+    return it == byPartAndMode_.end() ? kNone : it->second;
+  }
+
+  static inline const std::vector<std::size_t> kNone{};
+  std::vector<TEntry> objects_;
+  std::unordered_map<std::uint64_t, std::vector<std::size_t>> byPartAndMode_;
+};
+
 // The symbols of one component, mode by mode and part by part.
 void WriteSymbols(TSchWriterState& w, const std::string& name, kivo::ISch_Component& component, int partCount,
-                  const THandleList& objects, bool haveGateEq, TCompGateEq& gateEq, TAltModes& altModes) {
+                  const THandleList& handles, bool haveGateEq, TCompGateEq& gateEq, TAltModes& altModes) {
+  const TSymbolObjects objects(handles);
   const int modeCount = component.GetDisplayModeCount();
   for (int mode = 0; mode < modeCount; ++mode) {
+    std::optional<TModePins> pins;
     for (int part = 1; part <= partCount; ++part) {
-      if (CountPartObjects(part, mode, &objects) == 0) {
+      if (objects.Count(part, mode) == 0) {
         LogWarning("No data found for DisplayMode [" + ModeName(mode) + "] & PartNum [" + FormatInt(part) + "]");
         continue;
       }
@@ -67,19 +163,9 @@ void WriteSymbols(TSchWriterState& w, const std::string& name, kivo::ISch_Compon
       w.Out.PutLine("  (symbolDef " + Quoted(escaped, TQuoting::PreEscaped));
       w.Out.PutLine("    (originalName " + Quoted(escaped, TQuoting::PreEscaped) + ")");
       w.WrittenSymbolNames.Add(escaped);
-      WriteSymbolPins(w, component, part, mode);
-      for (kivo::ObjectHandle handle : objects) {
-        kivo::Ref<kivo::ISch_GraphicalObject> object =
-            kivo::Query<kivo::ISch_GraphicalObject>(ObjectFromHandle(handle));
-        if (!object) continue;
-        const int kind = object->GetObjectKind();
-        if (kind == kivo::eDesignator || kind == kivo::eParameter) continue;
-        if (object->GetOwnerDisplayMode() != mode) continue;
-        const int owner = object->GetOwnerPart();
-        if (owner != part && owner != 0) continue;
-        if (kind == kivo::ePin) continue;
-        ConvertObject(w, object.get());
-      }
+      if (!pins) pins.emplace(component, mode);
+      pins->Write(w, part);
+      objects.ForEachDrawingObject(part, mode, [&](kivo::ISch_GraphicalObject* object) { ConvertObject(w, object); });
       WriteSymbolAttributes(w, name, component);
       w.Out.PutLine("  )");
     }
@@ -125,21 +211,7 @@ void WriteComponentSymbols(TSchWriterState& w, const std::string& name, kivo::IS
 }
 
 void WriteSymbolPins(TSchWriterState& w, kivo::ISch_Component& component, int partNum, int mode) {
-  TPinNumberReset reset(w);
-  const TPinListEx pins(kivo::Ref<kivo::ISch_Component>(&component), static_cast<std::uint8_t>(mode));
-  // Common pins that carry swap data of the common kind first ...
-  for (int k = 0; k < pins.Count(); ++k) {
-    if (pins.OwnerPartAt(k) != 0) continue;
-    const kivo::ObjectHandle handle = pins.PinHandleAt(k);
-    kivo::Ref<kivo::ISch_Pin> pin = kivo::Query<kivo::ISch_Pin>(ObjectFromHandle(handle));
-    if (!pin || IntegerValue(FromHost(pin->GetPinSwapId())) <= 0) continue;
-    const std::string partSwapId = FromHost(pin->GetPartSwapId());
-    if (partSwapId.empty() || IntegerValue(partSwapId) != 0) continue;
-    ConvertObject(w, handle);
-  }
-  // ... then the part's own pins.
-  for (int k = 0; k < pins.Count(); ++k)
-    if (pins.OwnerPartAt(k) == partNum && !pins.WrapperAt(k)->Skip) ConvertObject(w, pins.PinHandleAt(k));
+  TModePins(component, mode).Write(w, partNum);
 }
 
 void WriteSymbolAttributes(TSchWriterState& w, const std::string& /*name*/, kivo::ISch_Component& component) {
