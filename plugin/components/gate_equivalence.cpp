@@ -1,5 +1,7 @@
 #include "components/gate_equivalence.h"
 
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "format/names.h"
@@ -24,8 +26,8 @@ struct TWorkEntry {
 };
 
 // One TSymbolNamesEq per work entry, named after its position.
-template <class Key>
-void MakeGroups(const std::vector<TWorkEntry<Key>>& work, const std::string& base, TCompGateEq& gateEq) {
+template <class Entry>
+void MakeGroups(const std::vector<Entry>& work, const std::string& base, TCompGateEq& gateEq) {
   for (std::size_t k = 0; k < work.size(); ++k) {
     auto names = std::make_unique<TSymbolNamesEq>();
     const std::string stem = base + "_" + FormatInt(static_cast<std::int64_t>(k + 1));
@@ -116,29 +118,103 @@ bool PinFitsGroup(kivo::ISch_Component& component, const THandleList& objects, k
   return false;
 }
 
+namespace {
+
+// What the geometry builder reads of a pin, once.
+struct TGeoPin {
+  kivo::HostText key;
+  int part = 0;
+  kivo::TLocation location;
+  kivo::Coord length = 0;
+  int electricalType = 0;
+};
+
+// A pin's place, length and type within a part: PartHasMatchingPin's test.
+struct TPinMatch {
+  int part;
+  kivo::Coord x, y, length;
+  int electricalType;
+  friend bool operator==(const TPinMatch&, const TPinMatch&) = default;
+};
+
+struct TPinMatchHash {
+  std::size_t operator()(const TPinMatch& m) const {
+    std::size_t h = std::hash<int>()(m.part);
+    for (std::int64_t v : {std::int64_t{m.x}, std::int64_t{m.y}, std::int64_t{m.length}, std::int64_t{m.electricalType}})
+      h ^= std::hash<std::int64_t>()(v) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
+    return h;
+  }
+};
+
+// A group while the geometry builder runs, with its members as numbers.
+struct TGeoEntry {
+  kivo::HostText key;
+  std::string parts;
+  std::unordered_set<int> members;
+};
+
+}  // namespace
+
 bool BuildGateEqFromGeometry(kivo::ISch_Component* component, const THandleList* objects, TCompGateEq& gateEq) {
   if (!component || component->GetObjectKind() != kivo::eComponent || !objects || objects->empty()) return false;
-  std::vector<TWorkEntry<kivo::HostText>> work;
+  // Every pin is read once; the pin counts of the parts and the pins' places
+  // are indexed, so each test gives the answer of a walk over all objects.
+  std::vector<TGeoPin> pins;
+  std::unordered_map<int, int> pinCount;
+  std::unordered_set<TPinMatch, TPinMatchHash> places;
   for (kivo::ObjectHandle handle : *objects) {
-    kivo::Ref<kivo::ISch_Pin> q = PinOf(handle);
-    if (!q) continue;
-    const kivo::HostText key = q->GetPartSwapId();
-    const int p = q->GetOwnerPart();
+    kivo::Ref<kivo::ISch_Pin> pin = PinOf(handle);
+    if (!pin) continue;
+    TGeoPin g;
+    g.key = pin->GetPartSwapId();
+    g.part = pin->GetOwnerPart();
+    g.location = pin->GetLocation();
+    g.length = pin->GetPinLength();
+    g.electricalType = pin->GetElectricalType();
+    ++pinCount[g.part];
+    places.insert({g.part, g.location.X, g.location.Y, g.length, g.electricalType});
+    pins.push_back(std::move(g));
+  }
+  const int partCount = pins.empty() ? 0 : component->GetPartCount();
+  auto countOf = [&](int part) {
+    auto it = pinCount.find(part);
+    return it == pinCount.end() ? 0 : it->second;
+  };
+  // PinFitsGroup: some other member part with as many pins has a matching pin.
+  auto fits = [&](const TGeoPin& q, const TGeoEntry& entry) {
+    const int n = countOf(q.part);
+    for (int i : entry.members)
+      if (i >= 1 && i <= partCount && i != q.part && countOf(i) == n &&
+          places.count({i, q.location.X, q.location.Y, q.length, q.electricalType}) != 0)
+        return true;
+    return false;
+  };
+
+  std::vector<TGeoEntry> work;
+  std::unordered_map<kivo::HostText, std::vector<std::size_t>> byKey;
+  for (const TGeoPin& q : pins) {
     bool placed = false;
-    for (auto& entry : work) {
-      if (entry.key != key) continue;
-      if (PartListHolds(entry.parts, p)) {
-        placed = true;
-        continue;
-      }
-      const int v = IntegerValue(FromHost(key));
-      if (v > 0 || (v == 0 && PinFitsGroup(*component, *objects, *q, entry.parts))) {
-        entry.parts += "," + FormatInt(p);
-        placed = true;
-        break;
+    auto sameKey = byKey.find(q.key);
+    if (sameKey != byKey.end()) {
+      for (std::size_t index : sameKey->second) {
+        TGeoEntry& entry = work[index];
+        if (entry.members.count(q.part) != 0) {
+          placed = true;
+          continue;
+        }
+        const int v = IntegerValue(FromHost(q.key));
+        if (v > 0 || (v == 0 && fits(q, entry))) {
+          entry.parts += "," + FormatInt(q.part);
+          entry.members.insert(q.part);
+          placed = true;
+          break;
+        }
       }
     }
-    if (!placed) work.push_back({key, FormatInt(p), nullptr});
+    if (!placed) {
+      byKey[q.key].push_back(work.size());
+      work.push_back({q.key, FormatInt(q.part), {q.part}});
+    }
   }
   gateEq.BaseName = FromHost(component->GetLibraryName());
   MakeGroups(work, gateEq.BaseName, gateEq);

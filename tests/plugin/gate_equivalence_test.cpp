@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "host/sch_server.h"
 #include "plugin/component_fixture.h"
 
 namespace {
@@ -179,6 +180,25 @@ TEST_F(ComponentTest, LookupsUseWholeElementsAndTheFirstGroup) {
   EXPECT_FALSE(gateEq.IsSymbolWritten(2, 1));
   gateEq.MarkSymbolWritten(10, 3);
   EXPECT_FALSE(gateEq.IsSymbolWritten(10, 3));
+}
+
+TEST_F(ComponentTest, PinCountsAndMatchingPins) {
+  LoadLibrary(ComponentJson("U", 3, {{1, "", "", 0, 0}, {1, "", "", 0, 100}, {2, "", "", 0, 0}, {2, "", "", 5, 5},
+                                     {3, "", "", 0, 0}}));
+  kivo::Ref<kivo::ISch_Component> component = LibComponent(0);
+  const morix::THandleList objects = morix::CollectComponentObjects(*component);
+  EXPECT_EQ(morix::CountPartPins(1, objects), 2);
+  EXPECT_EQ(morix::CountPartPins(3, objects), 1);
+  EXPECT_EQ(morix::CountPartPins(4, objects), 0);
+  kivo::Ref<kivo::ISch_Pin> q = kivo::Query<kivo::ISch_Pin>(morix::ObjectFromHandle(objects[2]));  // part 2 at (0, 0)
+  ASSERT_TRUE(q);
+  EXPECT_TRUE(morix::PartHasMatchingPin(*q, 1, objects));
+  EXPECT_TRUE(morix::PartHasMatchingPin(*q, 3, objects));
+  // Part 1 has as many pins as part 2 and a matching one; part 3 has fewer.
+  EXPECT_TRUE(morix::PinFitsGroup(*component, objects, *q, "1"));
+  EXPECT_FALSE(morix::PinFitsGroup(*component, objects, *q, "3"));
+  EXPECT_FALSE(morix::PinFitsGroup(*component, objects, *q, "2"));
+  EXPECT_FALSE(morix::PinFitsGroup(*component, objects, *q, "10"));
 }
 
 TEST_F(ComponentTest, BuildersRefuseWhatIsNoComponent) {
