@@ -1,5 +1,6 @@
 #include "components/gate_equivalence.h"
 
+#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -42,22 +43,33 @@ void MakeGroups(const std::vector<Entry>& work, const std::string& base, TCompGa
 
 bool SamePinGeometry(const TVELTCompPart& a, const TVELTCompPart& b) {
   if (a.Pins.size() != b.Pins.size()) return false;
-  std::vector<bool> taken(b.Pins.size(), false);
+  // B's pins by place and orientation, each place's pins in list order: a
+  // pin of A takes the first one still free, as a walk over B's list would.
+  using TPlace = std::tuple<kivo::Coord, kivo::Coord, int>;
+  struct TPlaceHash {
+    std::size_t operator()(const TPlace& p) const {
+      std::size_t h = std::hash<kivo::Coord>()(std::get<0>(p));
+      h ^= std::hash<kivo::Coord>()(std::get<1>(p)) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
+      h ^= std::hash<int>()(std::get<2>(p)) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
+      return h;
+    }
+  };
+  std::unordered_map<TPlace, std::size_t, TPlaceHash> freeAt;  // place -> number of free pins there
+  for (const auto& pb : b.Pins) {
+    kivo::Ref<kivo::ISch_Pin> pin = PinOf(pb->PinHandle);
+    if (!pin) continue;
+    const kivo::TLocation l = pin->GetLocation();
+    ++freeAt[TPlace{l.X, l.Y, pin->GetOrientation()}];
+  }
   std::size_t takenCount = 0;
   for (const auto& pa : a.Pins) {
-    kivo::Ref<kivo::ISch_Pin> pinA = PinOf(pa->PinHandle);
-    for (std::size_t k = 0; k < b.Pins.size(); ++k) {
-      if (taken[k]) continue;
-      kivo::Ref<kivo::ISch_Pin> pinB = PinOf(b.Pins[k]->PinHandle);
-      if (!pinA || !pinB) continue;
-      const kivo::TLocation la = pinA->GetLocation();
-      const kivo::TLocation lb = pinB->GetLocation();
-      if (la.X == lb.X && la.Y == lb.Y && pinA->GetOrientation() == pinB->GetOrientation()) {
-        taken[k] = true;
-        ++takenCount;
-        break;
-      }
-    }
+    kivo::Ref<kivo::ISch_Pin> pin = PinOf(pa->PinHandle);
+    if (!pin) continue;
+    const kivo::TLocation l = pin->GetLocation();
+    auto it = freeAt.find(TPlace{l.X, l.Y, pin->GetOrientation()});
+    if (it == freeAt.end() || it->second == 0) continue;
+    --it->second;
+    ++takenCount;
   }
   return takenCount == b.Pins.size();
 }
