@@ -1,7 +1,365 @@
 #include "design/netlist.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "format/keywords.h"
+#include "format/names.h"
+#include "format/numbers.h"
+#include "host/host_text.h"
+#include "host/iteration.h"
+#include "host/sch_server.h"
+#include "platform/ascii.h"
+#include "sheet/graphic_converters.h"
+
 namespace morix {
 
-void WriteNetlist(TSchWriterState&, TDesignState&) {}
+namespace {
+
+// Power-port texts name instances and definitions by their first 255
+// characters.
+constexpr std::size_t kMaxPowerText = 255;
+
+std::string UpperCase(std::string text) {
+  for (char& c : text) c = AsciiUpper(c);
+  return text;
+}
+
+// a - b held to the coordinate range.
+kivo::Coord Offset(kivo::Coord a, kivo::Coord b) {
+  const std::int64_t d = std::int64_t{a} - b;
+  return static_cast<kivo::Coord>(std::clamp<std::int64_t>(d, INT32_MIN, INT32_MAX));
+}
+
+// An attribute name as the format takes it: escaped, cut to 20 characters,
+// and escaped again for a double quote the cut left bare (as the record
+// layer's attributes do).
+std::string AttrName(const std::string& name) { return EscapeQuoted(ShortenName(EscapeQuoted(name), 20)); }
+
+bool IsFixedParameterName(const std::string& name) {
+  return name == "Comment" || name == "RefDes" || name == "Type" || name == "Value";
+}
+
+// One attribute line of a component instance: the parameter's place relative
+// to the component when it has one, else the short form.  `name` and `value`
+// are already escaped.
+void WriteInstanceAttr(TSchWriterState& w, const std::string& name, const std::string& value,
+                       kivo::ISch_Parameter& parameter, kivo::TLocation component) {
+  std::string line = w.Out.Indentation();
+  line += "    (attr ";
+  line += Quoted(name, TQuoting::PreEscaped);
+  line += ' ';
+  line += Quoted(value, TQuoting::PreEscaped);
+  const kivo::TLocation p = parameter.GetLocation();
+  if (p.X > 0 || p.Y > 0) {
+    const kivo::Coord dx = Offset(p.X, component.X);
+    const kivo::Coord dy = Offset(p.Y, component.Y);
+    const int justify = HostJustifyToIndex(parameter.GetJustification());
+    if (dx != 0 || dy != 0) {
+      line += ' ';
+      line += w.Out.Point(dx, dy);
+      line += " (justify ";
+      line += JustifyKeyword(justify);
+      line += ")";
+    }
+  }
+  line += " (textStyleRef \"";
+  line += kDefaultStyle;
+  line += "\") (constraintUnits string))";
+  w.Out.PutLine(line);
+}
+
+void PutRecordLine(TSchWriterState& w, std::string_view text) {
+  std::string line = w.Out.Indentation();
+  line += text;
+  w.Out.PutLine(line);
+}
+
+// "<indent>(<keyword> "<text>")".
+void PutValueLine(TSchWriterState& w, std::string_view indent, std::string_view keyword, const std::string& quoted) {
+  std::string line(indent);
+  line += '(';
+  line += keyword;
+  line += ' ';
+  line += quoted;
+  line += ')';
+  PutRecordLine(w, line);
+}
+
+// ---- Component instances -------------------------------------------------------
+
+void WriteNetlistComponent(TSchWriterState& w, kivo::IComponent& component) {
+  kivo::Ref<kivo::ISch_Component> placed =
+      kivo::Query<kivo::ISch_Component>(ObjectFromHandle(component.GetSchHandle()));
+  if (!placed) return;
+  const kivo::TLocation location = placed->GetLocation();
+
+  PutRecordLine(w, "  (compInst " + Quoted(FromHost(component.GetDesignator()), TQuoting::Verbatim));
+  std::string reference = EscapeQuoted(FromHost(component.GetLibraryReference()));
+  ReplaceAll(reference, " ", "_");
+  reference = ShortenName(reference, 30);
+  // The cut turns escaping backslashes into '_'; a double quote left bare is
+  // escaped again so the record stays well-formed.
+  PutValueLine(w, "    ", "compRef", Quoted(UpperCase(reference), TQuoting::Verbatim));
+  PutValueLine(w, "    ", "originalName", Quoted(reference, TQuoting::Verbatim));
+
+  const int parameterCount = component.GetParameterCount();
+  for (int i = 0; i < parameterCount; ++i) {
+    kivo::Ref<kivo::IParameter> parameter = component.GetParameter(i);
+    if (!parameter || FromHost(parameter->GetName()) != "Value") continue;
+    const std::string value = FromHost(parameter->GetValue());
+    if (value.empty()) continue;
+    PutValueLine(w, "    ", "compValue", Quoted(value, TQuoting::Verbatim));
+    break;
+  }
+
+  const std::string footprint = FromHost(component.GetFootprint());
+  if (!footprint.empty())
+    PutValueLine(w, "    ", "patternName",
+                 Quoted(UpperCase(EscapeQuoted(ShortenName(footprint, 30))), TQuoting::PreEscaped));
+
+  for (int i = 0; i < parameterCount; ++i) {
+    kivo::Ref<kivo::IParameter> parameter = component.GetParameter(i);
+    if (!parameter) continue;
+    kivo::Ref<kivo::ISch_Parameter> object =
+        kivo::Query<kivo::ISch_Parameter>(ObjectFromHandle(parameter->GetSchHandle()));
+    if (!object) continue;
+    const std::string name = FromHost(parameter->GetName());
+    if (IsFixedParameterName(name)) continue;
+    WriteInstanceAttr(w, AttrName(name), EscapeQuoted(FromHost(parameter->GetValue())), *object, location);
+  }
+  PutRecordLine(w, "  )");
+}
+
+// The children of a component of one kind, in iterator order.
+template <class T, class Visit>
+void ForEachChild(kivo::ISch_Component& component, int kind, Visit&& visit) {
+  ForEachObject(component, Kinds({kind}), [&](const kivo::Ref<kivo::ISch_BasicContainer>& object) {
+    if (kivo::Ref<T> child = kivo::Query<T>(object)) visit(*child);
+  });
+}
+
+void WriteSheetComponent(TSchWriterState& w, kivo::ISch_Component& component) {
+  if (component.GetHandle() == 0 || component.GetObjectKind() != kivo::eComponent) return;
+  const kivo::TLocation location = component.GetLocation();
+
+  kivo::Ref<kivo::ISch_Parameter> designator = component.GetDesignatorObject();
+  PutRecordLine(
+      w, "  (compInst " + Quoted(designator ? FromHost(designator->GetText()) : std::string(), TQuoting::Verbatim));
+  std::string reference = EscapeQuoted(FromHost(component.GetLibraryName()));
+  ReplaceAll(reference, " ", "_");
+  PutValueLine(w, "    ", "compRef", Quoted(UpperCase(reference), TQuoting::PreEscaped));
+  PutValueLine(w, "    ", "originalName", Quoted(reference, TQuoting::PreEscaped));
+
+  std::vector<kivo::Ref<kivo::ISch_Parameter>> parameters;
+  ForEachChild<kivo::ISch_Parameter>(component, kivo::eParameter,
+                                     [&](kivo::ISch_Parameter& p) { parameters.emplace_back(&p); });
+  for (const auto& parameter : parameters) {
+    if (FromHost(parameter->GetName()) != "Value") continue;
+    const std::string value = FromHost(parameter->GetText());
+    if (value.empty()) continue;
+    PutValueLine(w, "    ", "compValue", Quoted(value, TQuoting::Verbatim));
+    break;
+  }
+
+  bool modelFound = false;
+  std::string pattern;
+  ForEachChild<kivo::ISch_ModelLink>(component, kivo::eModelLink, [&](kivo::ISch_ModelLink& link) {
+    if (modelFound) return;
+    const std::string kind = FromHost(link.GetModelKind());
+    if (!EqualsIgnoringAsciiCase(kind, "PCBLIB") && !EqualsIgnoringAsciiCase(kind, "VELTLIB")) return;
+    if (!link.GetIsCurrent()) return;
+    modelFound = true;
+    pattern = FromHost(link.GetModelName());
+  });
+  if (!pattern.empty()) PutValueLine(w, "    ", "patternName", Quoted(UpperCase(pattern), TQuoting::Verbatim));
+
+  for (const auto& parameter : parameters) {
+    const std::string name = FromHost(parameter->GetName());
+    if (IsFixedParameterName(name)) continue;
+    WriteInstanceAttr(w, AttrName(name), EscapeQuoted(FromHost(parameter->GetText())), *parameter, location);
+  }
+  PutRecordLine(w, "  )");
+}
+
+void WriteSheetOnlyComponents(TSchWriterState& w, kivo::ISch_Document& sheet) {
+  ForEachObject(sheet, Kinds({kivo::eComponent}), [&](const kivo::Ref<kivo::ISch_BasicContainer>& object) {
+    kivo::Ref<kivo::ISch_Component> component = kivo::Query<kivo::ISch_Component>(object);
+    if (component && component->GetComponentKind() == 2) WriteSheetComponent(w, *component);
+  });
+}
+
+// ---- Power ports ---------------------------------------------------------------
+
+void WritePowerInstance(TSchWriterState& w, TDesignState& d, kivo::ISch_BasicContainer& object,
+                        const kivo::Ref<kivo::ISch_Document>& sheet) {
+  kivo::Ref<kivo::ISch_PowerObject> power = kivo::Query<kivo::ISch_PowerObject>(&object);
+  if (!power) return;
+  // The instance is named and refers to its component definition by the
+  // text as the power-port definitions cut it; the registry keeps it whole.
+  const std::string netText = FromHost(power->GetText());
+  const std::string text = netText.substr(0, kMaxPowerText);
+  // Built by appending: GCC 12 misreads a literal plus a temporary string as
+  // an overlapping copy.
+  std::string base = text.find("GND") == std::string::npos ? "P" : "";
+  base += CleanNetName(text);
+
+  // One counter per base name, letters compared ignoring case, across the
+  // whole design.
+  int count = 1;
+  if (TPowerObjectCounter* counter = d.PowerInstanceCounters.Find(base))
+    count = ++counter->Count;
+  else
+    d.PowerInstanceCounters.Add(base, std::make_unique<TPowerObjectCounter>(1));
+  const std::string name = base + FormatInt(count);
+
+  const kivo::TLocation location = power->GetLocation();
+  w.PowerObjectRegistry.Add(name, std::make_unique<TPowerObjectData>(location.X, location.Y, netText, sheet));
+
+  const std::string quotedText = Quoted(text, TQuoting::Verbatim);
+  PutRecordLine(w, "  (compInst " + Quoted(name, TQuoting::Verbatim));
+  PutValueLine(w, "    ", "compRef", quotedText);
+  PutValueLine(w, "    ", "originalName", quotedText);
+  PutRecordLine(w, "  )");
+}
+
+void WritePowerInstances(TSchWriterState& w, TDesignState& d, const kivo::Ref<kivo::ISch_Document>& sheet) {
+  ForEachObject(*sheet, Kinds({kivo::ePowerObject}),
+                [&](const kivo::Ref<kivo::ISch_BasicContainer>& object) { WritePowerInstance(w, d, *object, sheet); });
+}
+
+void WriteComponentInstances(TSchWriterState& w, TDesignState& d, kivo::IDocument* flattened) {
+  LogInformation("Start export of component instances");
+  if (flattened) {
+    const int count = flattened->GetComponentCount();
+    for (int i = 0; i < count; ++i)
+      if (kivo::Ref<kivo::IComponent> component = flattened->GetComponent(i)) WriteNetlistComponent(w, *component);
+  }
+  for (const auto& sheet : d.ExportedSheets)
+    if (sheet) WritePowerInstances(w, d, sheet);
+  for (const auto& sheet : d.ExportedSheets)
+    if (sheet) WriteSheetOnlyComponents(w, *sheet);
+  LogInformation("End export of component instances");
+}
+
+// ---- Nets ----------------------------------------------------------------------
+
+std::string FoldCase(std::string_view text) {
+  std::string folded(text);
+  for (char& c : folded) c = AsciiUpper(c);
+  return folded;
+}
+
+std::string NodeLine(const std::string& designator, const std::string& pin) {
+  std::string line = "    (node ";
+  line += Quoted(designator, TQuoting::Verbatim);
+  line += ' ';
+  line += Quoted(pin, TQuoting::Verbatim);
+  line += ")\r\n";
+  return line;
+}
+
+// The net table while the nets are collected: net name -> nodes, names
+// compared exactly.  Written in the file's net order at the end.
+class TNetTable {
+ public:
+  explicit TNetTable(const TObjectList<TPowerObjectData>& registry) : registry_(registry) {
+    // The power ports of each net text, letters folded, in registry order.
+    for (std::size_t i = 0; i < registry.Count(); ++i)
+      powerByText_[FoldCase(registry.Objects(i)->NetText)].push_back(i);
+  }
+
+  void CollectNet(kivo::INet& net) {
+    const std::string name = FromHost(net.GetNetName());
+    const int wires = net.GetWireCount();
+    const int pins = net.GetPinCount();
+    const int members = net.GetMemberCount();
+    if (!(members > 1 || (pins >= 1 && wires >= 1) || wires > 1)) return;
+    if (net.GetNetFlag2()) return;
+
+    TNetNodes nodes;
+    const int otherPins = net.GetOtherPinCount();
+    for (int i = 0; i < pins; ++i) {
+      if (kivo::Ref<kivo::INetItem> pin = net.GetPin(i))
+        nodes.Nodes += NodeLine(FromHost(pin->GetPartDesignator()), FromHost(pin->GetPinNumber()));
+    }
+    for (int i = 0; i < otherPins; ++i) {
+      kivo::Ref<kivo::INetItem> pin = net.GetOtherPin(i);
+      if (pin && !pin->GetOtherKey().empty())
+        nodes.Nodes += NodeLine(FromHost(pin->GetOtherDesignator()), FromHost(pin->GetPinNumber()));
+    }
+
+    auto existing = table_.find(name);
+    if (existing != table_.end()) {
+      existing->second.Nodes += nodes.Nodes;
+      return;
+    }
+    // The power ports join a net once, with its first occurrence.
+    if (!registry_.Empty()) {
+      auto power = powerByText_.find(FoldCase(name));
+      if (power != powerByText_.end()) {
+        for (std::size_t i : power->second) nodes.Nodes += NodeLine(registry_.Strings(i), "1");
+      }
+    }
+    table_.emplace(name, std::move(nodes));
+  }
+
+  // Net order: letters folded first, lower case before upper case when that
+  // is the only difference, then byte by byte; the same on every machine.
+  std::vector<const std::pair<const std::string, TNetNodes>*> Sorted() const {
+    std::vector<const std::pair<const std::string, TNetNodes>*> entries;
+    entries.reserve(table_.size());
+    for (const auto& entry : table_) entries.push_back(&entry);
+    const TStringList order(TListOrder::Sorted, TListCase::Sensitive);
+    std::sort(entries.begin(), entries.end(),
+              [&](const auto* a, const auto* b) { return order.Compare(a->first, b->first) < 0; });
+    return entries;
+  }
+
+ private:
+  const TObjectList<TPowerObjectData>& registry_;
+  std::unordered_map<std::string, std::vector<std::size_t>> powerByText_;
+  std::unordered_map<std::string, TNetNodes> table_;
+};
+
+void WriteNet(TSchWriterState& w, const std::string& name, const TNetNodes& nodes) {
+  std::string text = w.Out.Indentation();
+  text += "  (net ";
+  text += Quoted(ConvertOverbar(name), TQuoting::Verbatim);
+  text += "\r\n";
+  text += nodes.Nodes;
+  text += w.Out.Indentation();
+  text += "  )\r\n";
+  w.Out.Put(text);
+}
+
+void WriteNets(TSchWriterState& w, kivo::IDocument* flattened) {
+  LogInformation("Start export of nets");
+  if (flattened) {
+    TNetTable table(w.PowerObjectRegistry);
+    const int count = flattened->GetNetCount();
+    for (int i = 0; i < count; ++i)
+      if (kivo::Ref<kivo::INet> net = flattened->GetNet(i)) table.CollectNet(*net);
+    for (const auto* entry : table.Sorted()) WriteNet(w, entry->first, entry->second);
+  }
+  LogInformation("End export of nets");
+}
+
+}  // namespace
+
+void WriteNetlist(TSchWriterState& w, TDesignState& d) {
+  LogInformation("Start export of netlist");
+  PutRecordLine(w, "(netlist \"Netlist_1\"");
+  kivo::Ref<kivo::IDocument> flattened = d.Project ? d.Project->GetFlattenedDocument() : nullptr;
+  WriteComponentInstances(w, d, flattened.get());
+  WriteNets(w, flattened.get());
+  PutRecordLine(w, ")");
+  w.Out.PutLine("");
+  LogInformation("End export of netlist");
+}
 
 }  // namespace morix

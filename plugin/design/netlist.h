@@ -4,10 +4,18 @@
 // its nodes.
 #pragma once
 
+#include <string>
+
 #include "design/design_state.h"
 #include "writer/writer_state.h"
 
 namespace morix {
+
+// The node lines of one net, each formatted and ended by CR LF, in the order
+// they were added.
+struct TNetNodes {
+  std::string Nodes;
+};
 
 void WriteNetlist(TSchWriterState& w, TDesignState& d);
 

@@ -83,6 +83,7 @@ std::pair<std::size_t, bool> TStringList::AddEntry(std::string text, OwnedObject
   // The first entry of a key stays the one the index answers; appends never
   // come before it and a sorted list has one entry per key.
   index_.try_emplace(std::string_view(raw->text), raw);
+  if (exactIndex_) exactIndex_->try_emplace(std::string_view(raw->text), raw);
   return {position, true};
 }
 
@@ -109,6 +110,7 @@ bool TStringList::Contains(std::string_view text) const { return FindEntry(text)
 
 void TStringList::Clear() {
   index_.clear();
+  exactIndex_.reset();
   entries_.clear();
 }
 
@@ -120,6 +122,18 @@ void* TStringList::ObjectAt(std::size_t index) const {
 void* TStringList::FindObject(std::string_view text) const {
   const Entry* entry = FindEntry(text);
   return entry == nullptr ? nullptr : entry->object.get();
+}
+
+void* TStringList::FindExactObject(std::string_view text) const {
+  if (case_ == TListCase::Sensitive) return FindObject(text);
+  if (!exactIndex_) {
+    exactIndex_ = std::make_unique<std::unordered_map<std::string_view, const Entry*>>();
+    // An insertion-order list holds its entries in that order, so the first
+    // entry of each text is the one kept.
+    for (const auto& entry : entries_) exactIndex_->try_emplace(std::string_view(entry->text), entry.get());
+  }
+  auto it = exactIndex_->find(text);
+  return it == exactIndex_->end() ? nullptr : it->second->object.get();
 }
 
 }  // namespace morix

@@ -83,6 +83,9 @@ class TStringList {
   std::pair<std::size_t, bool> AddEntry(std::string text, OwnedObject object);
   void* ObjectAt(std::size_t index) const;
   void* FindObject(std::string_view text) const;
+  // The object of the first entry whose text equals `text` byte for byte,
+  // whatever the list's comparison.
+  void* FindExactObject(std::string_view text) const;
 
  private:
   struct Entry {
@@ -111,6 +114,9 @@ class TStringList {
   std::vector<std::unique_ptr<Entry>> entries_;
   // Key: view of an entry's text; value: the first entry with that key.
   std::unordered_map<std::string_view, const Entry*, KeyHash, KeyEqual> index_;
+  // The same keyed by the exact text, for a list that ignores case; built by
+  // the first exact lookup and kept up to date from then on.
+  mutable std::unique_ptr<std::unordered_map<std::string_view, const Entry*>> exactIndex_;
 };
 
 // A string list whose entries each own an object of type T (possibly none).
@@ -133,6 +139,10 @@ class TObjectList : public TStringList {
 
   // The object of the first entry equal to text, or nullptr.
   T* Find(std::string_view text) const { return static_cast<T*>(FindObject(text)); }
+
+  // The object of the first entry whose text equals text byte for byte, or
+  // nullptr; on a case-sensitive list the same as Find.
+  T* FindExact(std::string_view text) const { return static_cast<T*>(FindExactObject(text)); }
 
  private:
   static void DeleteObject(void* object) { delete static_cast<T*>(object); }

@@ -118,6 +118,9 @@ struct TSchWriterState {
   TObjectList<TCompGateEq> GateEqByComponent;
   // Power-port instance name -> the power port.
   TObjectList<TPowerObjectData> PowerObjectRegistry;
+  // PowerObjectRegistry by place, text and sheet, for placing the power ports
+  // on the sheets; kept up to date by sheet/placed_objects.cpp.
+  std::shared_ptr<struct TPowerObjectIndex> PowerObjectIndex;
   // Components of the library document: the total of the library passes'
   // progress.
   int ComponentCount = 0;

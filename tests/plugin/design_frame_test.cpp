@@ -140,6 +140,12 @@ TEST_F(DesignTest, ASheetRecordIsFramedByItsLogLines) {
   EXPECT_EQ(LogLines(), (std::vector<std::string>{
                             "      Information : Sheet name [Main.SchDoc] changed to [Main_SchDoc]",
                             "      Information : Start exporting the objects for sheet [Main.SchDoc]",
+                            "      Information : Start WIRES export",
+                            "      Information : End WIRES export",
+                            "      Information : Start BUSES export",
+                            "      Information : End BUSES export",
+                            "      Information : Start PORTS export",
+                            "      Information : End PORTS export",
                             "      Information : End exporting the objects for sheet [Main.SchDoc]",
                         }));
 }
@@ -159,7 +165,13 @@ TEST_F(DesignTest, SheetContentAfterTheFieldSetReference) {
   morix::CollectDocuments(W(), D());
   morix::WriteSheetContent(W(), D(), *D().ExportedSheets[0]);
   EXPECT_EQ(Text(), Lines({"    (fieldSetRef \"(Default)\")", "    (line (pt 5 5) (pt 5 50) (width 5) )"}));
-  EXPECT_EQ(LogLines(), (std::vector<std::string>{"      Warning :     Velt doesn't support object type [Pie]",
+  EXPECT_EQ(LogLines(), (std::vector<std::string>{"      Information : Start WIRES export",
+                                                  "      Information : End WIRES export",
+                                                  "      Information : Start BUSES export",
+                                                  "      Information : End BUSES export",
+                                                  "      Information : Start PORTS export",
+                                                  "      Information : End PORTS export",
+                                                  "      Warning :     Velt doesn't support object type [Pie]",
                                                   "      Warning :     Velt doesn't support object type [Unknown]"}));
 }
 

@@ -37,14 +37,24 @@ TEST_F(ExportEntryTest, AProjectExportWritesTheHeaderAndTheLogAndShowsTheStatus)
   // SOURCE_DATE_EPOCH=1700000000 is 2023-11-14 22:13:20 UTC.
   EXPECT_NE(out.find("  (timeStamp 2023 11 14 22 13 20)\r\n  (program \"Sanor KIVO\" \"7.2.90\")\r\n"),
             std::string::npos);
-  EXPECT_EQ(ReadFile(Output("design.log")), "Velt Schematic ASCII File Export Log :\r\nEndLog\r\n");
+  // An empty project still writes its netlist section, which logs its steps.
+  EXPECT_EQ(ReadFile(Output("design.log")),
+            "Velt Schematic ASCII File Export Log :\r\n"
+            "      Information : Start export of netlist\r\n"
+            "      Information : Start export of component instances\r\n"
+            "      Information : End export of component instances\r\n"
+            "      Information : Start export of nets\r\n"
+            "      Information : End export of nets\r\n"
+            "      Information : End export of netlist\r\n"
+            "EndLog\r\n");
   EXPECT_EQ(display_.cursors, (std::vector<std::string>{"wait", "arrow"}));
   // The writer's font walk shows its own progress before the export status.
   EXPECT_EQ(display_.Codes(), (std::vector<int>{-3, -5, -6, -4, -3, 2, 2, -4}));
   EXPECT_EQ(display_.statuses[1].text, "Processing fonts");
   EXPECT_EQ(display_.statuses[5].text, "Exporting as Velt V16 ASCII design");
   EXPECT_EQ(display_.statuses[6].text, "design.log");
-  EXPECT_TRUE(display_.boxes.empty());
+  ASSERT_EQ(display_.boxes.size(), 1u);
+  EXPECT_EQ(display_.boxes[0].rfind("information|", 0), 0u);
   EXPECT_TRUE(TempEntries().empty());
   EXPECT_EQ(refhost::Host::Get().workspace.projects[0]->prepareCount, 1);
   EXPECT_EQ(refhost::Runtime::Get().OutstandingRefs(), 0);
@@ -183,7 +193,7 @@ TEST_F(ExportEntryTest, AFailedWriteNeverReplacesTheTarget) {
   rlimit saved;
   ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
   rlimit tight = saved;
-  tight.rlim_cur = 256;  // the header does not fit; the log's few lines do
+  tight.rlim_cur = 1024;  // the output does not fit; the log's few lines do
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tight), 0);
   Morix16Saver(Params("SCH", Output("design.sch")).c_str());
   setrlimit(RLIMIT_FSIZE, &saved);

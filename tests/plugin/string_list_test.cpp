@@ -151,6 +151,24 @@ TEST(ObjectListTest, FindAnswersFirstEntryOfAName) {
   EXPECT_EQ(alive, 0);  // the list owns its objects
 }
 
+// On a list that ignores case, FindExact answers the first entry of exactly
+// that text, also for entries added after the first exact lookup.
+TEST(ObjectListTest, FindExactMatchesBytesOnAListIgnoringCase) {
+  int alive = 0;
+  TObjectList<Counted> list;
+  list.Add("gate", std::make_unique<Counted>(1, &alive));
+  EXPECT_EQ(list.FindExact("GATE"), nullptr);
+  list.Add("GATE", std::make_unique<Counted>(2, &alive));
+  list.Add("GATE", std::make_unique<Counted>(3, &alive));
+  EXPECT_EQ(list.Find("GATE")->value, 1);
+  EXPECT_EQ(list.FindExact("GATE")->value, 2);
+  EXPECT_EQ(list.FindExact("gate")->value, 1);
+  list.Clear();
+  EXPECT_EQ(list.FindExact("gate"), nullptr);
+  list.Add("Gate", std::make_unique<Counted>(4, &alive));
+  EXPECT_EQ(list.FindExact("Gate")->value, 4);
+}
+
 TEST(ObjectListTest, SortedListDiscardsObjectOfDuplicate) {
   int alive = 0;
   TObjectList<Counted> list(TListOrder::Sorted, TListCase::Sensitive);
