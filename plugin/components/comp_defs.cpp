@@ -127,9 +127,6 @@ void WriteAttachedSymbols(TSchWriterState& w, const std::string& name, kivo::ISc
       if (mode > kMaxExportedMode || (mode == 1 && !ieee) || (mode == 2 && !deMorgan)) continue;
       const std::string symbolName = BlanksToUnderscores(
           gateEq ? gateEq->GetSymbolName(part, mode) : ShortenName(name + "_" + FormatInt(part) + ModeSuffix(mode), 30));
-      // A part without objects in a mode got no symbol; a reference to it
-      // would name nothing in the file.
-      if (!w.WrittenSymbolNames.Contains(EscapeQuoted(symbolName))) continue;
       w.Out.WriteAttachedSymbol(part, mode, symbolName);
     }
   }
