@@ -55,7 +55,10 @@ struct Layout {
     while (s > 0 && FirstPart(s) > part) --s;
     return s;
   }
-  // Net n joins pin slots 2n and 2n + 1 (slot k is pin k % 3 + 1 of part k / 3).
+  // Net n joins pin slots 2n and 2n + 1 (slot k is pin k % 3 + 1 of part k / 3),
+  // or, across sheets, 2n and 2n + 1 + half the pins.
+  long long FirstSlot(int net) const { return 2LL * net; }
+  long long SecondSlot(int net) const { return 2LL * net + 1 + (size.crossSheet ? PinCount() / 2 : 0); }
   int PartOfSlot(long long slot) const { return static_cast<int>((slot % PinCount()) / 3); }
   int PinOfSlot(long long slot) const { return static_cast<int>((slot % PinCount()) % 3) + 1; }
   int SheetOfNet(int net) const { return SheetOfPart(PartOfSlot(2LL * net)); }
@@ -182,15 +185,25 @@ void Flattened(Writer& w, const Layout& l) {
           {"name": "N)"
       << net + 1 << R"(", "wires": [{"document": ")" << SheetPath(l.SheetOfNet(net)) << R"(", "sch": "W)" << net + 1
       << R"("}], "pins": [)";
-    PinItem(w, l, 2LL * net);
+    PinItem(w, l, l.FirstSlot(net));
     w << ", ";
-    PinItem(w, l, 2LL * net + 1);
+    PinItem(w, l, l.SecondSlot(net));
     w << "]}";
   }
   w << "]}";
 }
 
 }  // namespace
+
+LargeDesignSize ScaledDesign(double scale, bool crossSheet) {
+  LargeDesignSize size;
+  auto scaled = [&](int n) { return std::max(1, static_cast<int>(n * scale + 0.5)); };
+  size.sheets = scaled(size.sheets);
+  size.parts = scaled(size.parts);
+  size.nets = scaled(size.nets);
+  size.crossSheet = crossSheet;
+  return size;
+}
 
 std::string GenerateLargeDesign(const LargeDesignSize& size) {
   Layout l{size};

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the build needs on a Debian machine (as root, or through sudo).
 set -euo pipefail
-packages=(build-essential cmake libgtest-dev libgmock-dev libbenchmark-dev rapidjson-dev)
+packages=(build-essential cmake libgtest-dev libgmock-dev libbenchmark-dev rapidjson-dev libsimdjson-dev time kicad-demos)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -3,8 +3,10 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "design/definitions.h"
 #include "design/design_header.h"
 #include "design/netlist.h"
+#include "design/power_ports.h"
 #include "design/wiring.h"
 #include "format/names.h"
 #include "format/numbers.h"
@@ -190,8 +192,20 @@ void TVELTAsciiSchProjectFile::WriteBody() {
   WriteDesign();
 }
 
-void TVELTAsciiSchProjectFile::WriteDesignSymbolDefs() { TVELTAsciiSchFile::WriteLibrarySymbolDefs(); }
+void TVELTAsciiSchProjectFile::WriteLibrarySymbolDefs() { morix::WriteLibrarySymbolDefs(*this, *this); }
 
-void TVELTAsciiSchProjectFile::WriteDesignCompDefs() { TVELTAsciiSchFile::WriteLibraryCompDefs(); }
+void TVELTAsciiSchProjectFile::WriteLibraryCompDefs() { morix::WriteLibraryCompDefs(*this, *this); }
+
+void TVELTAsciiSchProjectFile::WriteDesignSymbolDefs() {
+  TVELTAsciiSchFile::WriteLibrarySymbolDefs();
+  WriteSheetSymbolDefs(*this, *this);
+  WritePowerPortSymbols(*this, *this);
+}
+
+void TVELTAsciiSchProjectFile::WriteDesignCompDefs() {
+  TVELTAsciiSchFile::WriteLibraryCompDefs();
+  WriteSheetCompDefs(*this, *this);
+  WritePowerPortCompDefs(*this);
+}
 
 }  // namespace morix

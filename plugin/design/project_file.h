@@ -49,6 +49,10 @@ class TVELTAsciiSchProjectFile : public TVELTAsciiSchFile, public TDesignState {
   void WriteDesign() { morix::WriteDesign(*this, *this); }
 
  protected:
+  // The definitions passes: the library branch with the project's schematic
+  // library document, the design branch without one.
+  void WriteLibrarySymbolDefs() override;
+  void WriteLibraryCompDefs() override;
   void WriteDesignSymbolDefs() override;
   void WriteDesignCompDefs() override;
 };

@@ -1,12 +1,107 @@
 #include "library/lib_file.h"
 
+#include <algorithm>
+
+#include "components/comp_defs.h"
+#include "format/names.h"
+#include "host/exporter_status.h"
+#include "host/host_binding.h"
+#include "host/host_text.h"
+#include "host/iteration.h"
+#include "log/export_log.h"
+#include "platform/platform.h"
+#include "sheet/symbol_defs.h"
+
 namespace morix {
+
+namespace {
+
+std::string BlanksToUnderscores(std::string text) {
+  std::replace(text.begin(), text.end(), ' ', '_');
+  return text;
+}
+
+// The status bar's "begin" state, which each library walk announces before
+// its texts.
+void SendStatusBegin() {
+  kivo::IClient* client = Client();
+  if (!client) return;
+  kivo::Ref<kivo::IStatusBar> bar = client->GetStatusBar();
+  if (bar) bar->SetStatusState(kivo::kStatusBegin, kivo::HostText());
+}
+
+}  // namespace
 
 TVELTAsciiSchLibFile::TVELTAsciiSchLibFile(const std::string& targetFileName) : TVELTAsciiSchFile(targetFileName) {
   if (Document) {
     DefaultFontId = Document->GetDocumentFontSetting();
     Library = kivo::Query<kivo::ISch_Lib>(Document);
   }
+}
+
+void TVELTAsciiSchLibFile::StartStatus(const std::string& caption) {
+  SendStatusBegin();
+  SetStatusText(caption);
+  BeginProgress(caption, ComponentCount);
+}
+
+std::string TVELTAsciiSchLibFile::LibraryFileName() {
+  return platform::ExtractFileName(FromHost(Library->GetDocumentFileName()));
+}
+
+template <class Visit>
+void TVELTAsciiSchLibFile::ForEachComponent(Visit&& visit) {
+  ForEachLibraryObject(*Library, kivo::KindBit(kivo::eComponent),
+                       [&](const kivo::Ref<kivo::ISch_BasicContainer>& object) {
+                         kivo::Ref<kivo::ISch_Component> component = kivo::Query<kivo::ISch_Component>(object);
+                         if (!component) return;
+                         StepProgress();
+                         const std::string name = FromHost(component->GetLibraryName());
+                         SetStatusText(" Component: " + name);
+                         visit(name, *component);
+                       });
+  EndProgress();
+}
+
+void TVELTAsciiSchLibFile::WriteLibrarySymbolDefs() {
+  TVELTAsciiSchFile::WriteLibrarySymbolDefs();
+  if (!Library) {
+    LogError("Invalid schematic library");
+    return;
+  }
+  StartStatus(" Exporting " + LibraryFileName());
+  ForEachComponent([&](const std::string& name, kivo::ISch_Component& component) {
+    WriteComponentSymbols(*this, name, component);
+    LogInformation("Exporting symbol definition(s) for component [" + name + "]");
+  });
+}
+
+void TVELTAsciiSchLibFile::WriteLibraryCompDefs() {
+  TVELTAsciiSchFile::WriteLibraryCompDefs();
+  if (!Library) return;
+  StartStatus(" Exporting " + LibraryFileName());
+  ForEachComponent([&](const std::string& name, kivo::ISch_Component& component) {
+    if (ProcessedNames.Contains(name)) return;
+    ProcessedNames.Add(name);
+    LogInformation("Exporting component definition for component [" + name + "]");
+    WriteCompDef(*this, name, component);
+  });
+}
+
+void TVELTAsciiSchLibFile::WriteLibraryCompAliases() {
+  if (!Library) return;
+  StartStatus(" Exporting aliases for : " + LibraryFileName());
+  ForEachComponent([&](const std::string& name, kivo::ISch_Component& component) {
+    if (ExportLog && component.GetAliasCount() > 0) LogInformation("Exporting aliases for component [" + name + "]");
+    for (int k = 0; k < component.GetAliasCount(); ++k) WriteCompAlias(name, FromHost(component.GetAlias(k)));
+  });
+}
+
+void TVELTAsciiSchLibFile::WriteCompAlias(const std::string& componentName, const std::string& alias) {
+  const std::string c = EscapeQuoted(BlanksToUnderscores(componentName));
+  const std::string a = EscapeQuoted(BlanksToUnderscores(alias));
+  LogInformation("Exporting alias [" + a + "] for component [" + c + "].");
+  Out.PutLine("  (compAlias " + Quoted(a, TQuoting::PreEscaped) + " " + Quoted(c, TQuoting::PreEscaped) + ")");
 }
 
 void TVELTAsciiSchLibFile::WriteDesignSymbolDefs() {

@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "format/names.h"
 #include "format/numbers.h"
 #include "log/export_log.h"
 
@@ -65,8 +66,9 @@ void TCompGateEq::MarkSymbolWritten(int partNum, int mode) {
 }
 
 std::string TCompGateEq::GetSymbolName(int partNum, int mode) const {
-  const TSymbolNamesEq* group = mode >= 0 && mode <= kMaxExportedMode ? GroupOf(partNum) : nullptr;
-  if (!group) return {};
+  if (mode < 0 || mode > kMaxExportedMode) return {};
+  const TSymbolNamesEq* group = GroupOf(partNum);
+  if (!group) return ShortenName(BaseName + "_" + FormatInt(partNum) + ModeSuffix(mode), 30);
   return mode == 0 ? group->NormalName : mode == 1 ? group->IeeeName : group->DeMorganName;
 }
 

@@ -49,12 +49,17 @@ struct TSymbolNamesEq {
 class TCompGateEq {
  public:
   TObjectList<TSymbolNamesEq> Groups{TListOrder::Insertion, TListCase::Sensitive};
+  // The component's library name, which the builders set: the
+  // base of the name of a part in no group.
+  std::string BaseName;
 
   // False for a mode above 2 or a part in no group.
   bool IsSymbolWritten(int partNum, int mode) const;
   // Nothing for a mode above 2 or a part in no group.
   void MarkSymbolWritten(int partNum, int mode);
-  // Empty for a mode above 2 or a part in no group.
+  // Empty for a mode above 2.  A part in no group gets the name it would
+  // have without gate equivalence, ShortenName(BaseName + "_" + part +
+  // ModeSuffix(mode), 30), never an empty one (docs/decisions.md).
   std::string GetSymbolName(int partNum, int mode) const;
   // Whether some group holds the part.
   bool HasGroup(int partNum) const { return GroupOf(partNum) != nullptr; }

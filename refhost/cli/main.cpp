@@ -20,6 +20,7 @@
 
 #include "cli/terminal_display.h"
 #include "design/design_loader.h"
+#include "kicad/kicad_loader.h"
 #include "model/host.h"
 #include "runtime/runtime.h"
 
@@ -74,6 +75,8 @@ Host options:
                           operation NAME, e.g. IClient.GetStatusBar), followed
                           by ",once" (default) or ",always".  The environment
                           variable KIVO_FAULT is read when this is not given.
+      --no-kicad-library  for a KiCad project (.kicad_pro, .kicad_sch): leave
+                          out the library document of its symbol definitions
   -h, --help              show this text
       --version           show the versions of this program and the plug-in
 
@@ -98,6 +101,7 @@ struct Options {
   std::string output, type = "SCH", project, params, library, plugin, traceFile, fault, design;
   bool haveOutput = false, haveType = false, haveProject = false, haveParams = false, haveLibrary = false;
   bool help = false, version = false;
+  refhost::TKicadOptions kicad;
 };
 
 int Usage(const std::string& message) {
@@ -199,6 +203,7 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& o) {
                                     {"fault", required_argument, nullptr, 'F'},
                                     {"help", no_argument, nullptr, 'h'},
                                     {"version", no_argument, nullptr, 'V'},
+                                    {"no-kicad-library", no_argument, nullptr, 'K'},
                                     {nullptr, 0, nullptr, 0}};
   opterr = 0;
   for (int c; (c = getopt_long(argc, argv, ":o:t:p:l:h", kOptions, nullptr)) != -1;) {
@@ -237,6 +242,9 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& o) {
         break;
       case 'V':
         o.version = true;
+        break;
+      case 'K':
+        o.kicad.libraryDocument = false;
         break;
       case ':':
         return Usage(std::string("option '") + argv[optind - 1] + "' needs a value");
@@ -309,7 +317,7 @@ std::optional<int> CheckPaths(const Options& o) {
 std::optional<int> LoadDesign(const Options& o) {
   refhost::Host& host = refhost::Host::Get();
   try {
-    host.Install(refhost::LoadDesignFile(o.design));
+    host.Install(refhost::LoadAnyDesign(o.design, o.kicad, stderr));
   } catch (const std::exception& e) {
     std::fprintf(stderr, "kivo-host: %s\n", e.what());
     return kDesignNotLoaded;

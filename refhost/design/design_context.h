@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -16,6 +17,9 @@
 #include "model/sch_objects.h"
 
 namespace refhost::design {
+
+// An object type a design file names (design_schematic.cpp).
+struct TypeWord;
 
 // Where an object list lies; components and sheet templates do not nest.
 enum class Place { Document, Component, Template };
@@ -31,7 +35,10 @@ const std::vector<EnumWord>& SheetStyleWords();
 // the loader asks for the first such repeat before it reports any error (see
 // Loader::CheckIds), which keeps the errors exactly those of checking each id
 // as it comes.  Lookups mostly follow the order the ids were given, so the
-// records just after the last matches are tried before the index.
+// records just after the last matches are tried before the index.  (A
+// std::unordered_map of the same ids, checked as they come, measured about
+// 1.6 times the whole load of the benchmark design: a cache miss or two per
+// id noted and per id looked up.)
 class IdTable {
  public:
   // Ids up to this length are copied into the table; a longer one must stay
@@ -82,11 +89,18 @@ class IdTable {
 
 class Loader {
  public:
-  Loader(const json::Document& doc, std::string source);
+  // Told of each stretch of the text the loader is done with, [begin, end)
+  // (a file's pages can then go back until an error message reads them).
+  using TextDone = std::function<void(std::size_t begin, std::size_t end)>;
+
+  Loader(const json::Document& doc, std::string source, TextDone done = {});
   std::unique_ptr<DesignState> Load();
 
  private:
   // design_loader.cpp
+  // Reports what the JSON syntax allows and a design does not: a number
+  // beyond a double, a NUL or a lone low surrogate written as an escape.
+  void CheckValues();
   void ReadClient(Value node);
   void ReadPreferences(Value node);
   void ReadFonts(Value node);
@@ -95,11 +109,12 @@ class Loader {
   void ReadProject(Value node);
   void ReadFlattened(Value node, ProjectObject& project);
   void DeriveFlattened(ProjectObject& project);
-  std::unique_ptr<FlatComponentObject> ReadFlatComponent(Value node);
-  std::unique_ptr<NetObject> ReadNet(Value node, ProjectObject& project);
-  void ReadNetItems(Fields& fields, const Fields::Name& name, const wchar_t* kindName, NetObject::Items& items,
-                    ProjectObject& project);
+  FlatComponentObject& ReadFlatComponent(Value node);
+  NetObject& ReadNet(Value node);
+  void ReadNetItems(Fields& fields, const Fields::Name& name, Text kindName, NetObject::Items& items);
   kivo::ObjectHandle ReadHandleRef(Value node);
+  // The document of the project being read that a path names.
+  DocumentObject* ProjectDocument(Value node);
   // Reports the first id given twice, if there is one: the loader notes ids
   // without checking them, and calls this before searching them or reporting
   // any other error, so that the repeat is reported as if each id had been
@@ -111,6 +126,10 @@ class Loader {
   void ReadLibraryProperties(Value node, SchLibObject& library);
   void ReadObjects(Value list, SchNode& container, SchNode& document, Place place);
   SchNode& ReadObject(Value node, SchNode& document, Place place);
+  const TypeWord& ReadObjectType(Fields& fields, Place place);
+  SchNode& CreateObject(Fields& fields, const TypeWord& type);
+  void ReadObjectFields(Fields& fields, const TypeWord& type, SchNode& object, SchNode& document);
+  void ReadSheetSymbol(Fields& fields, SchSheetSymbolObject& symbol, SchNode& document);
   void ReadId(Fields& fields, SchNode& object);
   void ReadGraphic(Fields& fields, SchNode& object);
   void ReadTextProperties(Fields& fields, TextProperties& text);
@@ -121,8 +140,19 @@ class Loader {
   SchModelLinkObject& ReadModelLink(Value node, SchNode& document);
   void ReadComponent(Fields& fields, SchComponentObject& component, SchNode& document);
   void ReadPin(Fields& fields, SchPinObject& pin);
+  // The arena of the schematic objects (A) and of the flattened designs (W).
+  Arena& A() { return server_->arena; }
+  Arena& W() { return design_->arena; }
+
+  // Reports the elements of a long list read so far as done, a stretch at a
+  // time, as the loop over them reaches `next`.
+  void DoneUpTo(Value next, std::uint32_t& from);
 
   Reader r_;
+  TextDone done_;
+  struct Words {
+    Text designator, wire, pin, port;
+  } words_;
   std::unique_ptr<DesignState> design_;
   SchematicServer* server_ = nullptr;
   // Object ids of the design.
@@ -132,9 +162,12 @@ class Loader {
   // Document files by PathKey, and the schematic document of each.
   std::unordered_map<std::wstring, HostDocument*> documents_;
   std::unordered_map<const HostDocument*, SchNode*> schematicOf_;
-  // The owner document the last net item named, by the raw text of its path.
-  std::string_view lastItemPath_;
-  DocumentObject* lastItemDocument_ = nullptr;
+  // Projects by PathKey, as indexes into the design's list.
+  std::unordered_map<std::wstring, std::size_t> projectIndex_;
+  // The documents of the project being read: by host document, and by the
+  // text of a path as written in the design.
+  std::unordered_map<const HostDocument*, DocumentObject*> projectDocuments_;
+  std::unordered_map<std::string_view, DocumentObject*> projectDocumentsByText_;
 };
 
 }  // namespace refhost::design

@@ -2,11 +2,14 @@
 // document files) and the workspace with its projects and flattened designs.
 #include "design/design_loader.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <limits>
 
 #include "design/design_context.h"
@@ -19,7 +22,7 @@ namespace {
 constexpr int kIntMax = std::numeric_limits<int>::max();
 constexpr int kIntMin = std::numeric_limits<int>::min();
 
-bool IsPcbLibrary(const kivo::HostText& modelKind) { return PathKey(modelKind) == L"PCBLIB"; }
+bool IsPcbLibrary(const Text& modelKind) { return PathKey(modelKind) == L"PCBLIB"; }
 }  // namespace
 
 bool IdTable::Add(std::string_view id, kivo::ObjectHandle handle, std::uint32_t where) {
@@ -102,7 +105,15 @@ kivo::ObjectHandle IdTable::Find(std::string_view id) {
   return 0;
 }
 
-Loader::Loader(const json::Document& doc, std::string source) : r_(doc, std::move(source)) {}
+Loader::Loader(const json::Document& doc, std::string source, TextDone done)
+    : r_(doc, std::move(source)), done_(std::move(done)) {}
+
+void Loader::DoneUpTo(Value next, std::uint32_t& from) {
+  constexpr std::uint32_t kStretch = 1 << 20;
+  if (!done_ || next.offset - from < kStretch) return;
+  done_(from, next.offset);
+  from = next.offset;
+}
 
 std::unique_ptr<DesignState> Loader::Load() {
   // Room for an id on every other object, as design files give ids to most
@@ -112,6 +123,9 @@ std::unique_ptr<DesignState> Loader::Load() {
   design_ = std::make_unique<DesignState>();
   design_->schematic = std::make_unique<SchematicServer>();
   server_ = design_->schematic.get();
+  // The texts the loader gives objects of its own accord, once each.
+  words_ = {A().Copy("Designator"), W().Copy("Wire"), W().Copy("Pin"), W().Copy("Port")};
+  CheckValues();
 
   try {
     Fields f(r_, r_.Doc().Root(), "a design (object)");
@@ -129,7 +143,10 @@ std::unique_ptr<DesignState> Loader::Load() {
     if (preferences) ReadPreferences(preferences);
     if (fonts) ReadFonts(fonts);
     if (documents)
-      for (Value d : r_.Array(documents, "a list of documents")) ReadDocument(d);
+      for (Value d : r_.Array(documents, "a list of documents")) {
+        ReadDocument(d);
+        if (done_) done_(d.offset, r_.Doc().EndOf(d));
+      }
     if (workspace) ReadWorkspace(workspace);
   } catch (const DesignError&) {
     CheckIds();  // an id given twice before this error is the first error
@@ -137,6 +154,21 @@ std::unique_ptr<DesignState> Loader::Load() {
   }
   CheckIds();
   return std::move(design_);
+}
+
+void Loader::CheckValues() {
+  // Whichever comes first in the text is reported.
+  const json::Document& t = r_.Doc();
+  Value huge = t.HugeNumber(), escape = t.UnfitEscape();
+  if (huge && (!escape || huge.offset < escape.offset))
+    r_.Fail(huge, "number " + t.Describe(huge) + " is beyond the range of a double");
+  if (escape) {
+    const std::string written(t.Text().substr(escape.offset, 6));
+    if (written == "\\u0000")
+      r_.Fail(escape, "\\u0000 (NUL) is not allowed in a text or field name: the export could not write it");
+    r_.Fail(escape, written + " is a low surrogate without a high one before it: a text or field name must be " +
+                        "whole characters");
+  }
 }
 
 void Loader::ReadClient(Value node) {
@@ -220,13 +252,13 @@ void Loader::ReadDocument(Value node) {
     SchNode* schematic = nullptr;
     SheetProperties* properties = nullptr;
     if (isSheet) {
-      auto& s = server_->Adopt(std::make_unique<SchSheetObject>());
-      s.path = doc->path;
+      auto& s = server_->Create<SchSheetObject>();
+      s.path = r_.Copy(pathNode, A());
       properties = &s.sheet;
       schematic = &s;
     } else {
-      auto& l = server_->Adopt(std::make_unique<SchLibObject>());
-      l.path = doc->path;
+      auto& l = server_->Create<SchLibObject>();
+      l.path = r_.Copy(pathNode, A());
       properties = &l.sheet;
       schematic = &l;
       if (library) ReadLibraryProperties(library, l);
@@ -251,11 +283,10 @@ void Loader::ReadWorkspace(Value node) {
   if (current) {
     design_->currentProject = -1;
     if (!r_.IsNull(current)) {
-      std::wstring key = PathKey(r_.Text(current));
-      for (std::size_t i = 0; i < design_->projects.size(); ++i)
-        if (PathKey(design_->projects[i]->path) == key) design_->currentProject = static_cast<int>(i);
-      if (design_->currentProject < 0)
+      auto found = projectIndex_.find(PathKey(r_.Text(current)));
+      if (found == projectIndex_.end())
         r_.Fail(current, "no project with path " + t.Describe(current) + " in $.workspace.projects");
+      design_->currentProject = static_cast<int>(found->second);
     }
   }
 }
@@ -271,12 +302,15 @@ void Loader::ReadProject(Value node) {
   auto project = std::make_unique<ProjectObject>();
   r_.Text(pathNode, project->path);
   if (project->path.empty()) r_.Fail(pathNode, "a project path must not be empty");
-  for (const auto& other : design_->projects)
-    if (PathKey(other->path) == PathKey(project->path))
-      r_.Fail(pathNode, "duplicate project path " + t.Describe(pathNode));
+  if (!projectIndex_.emplace(PathKey(project->path), design_->projects.size()).second)
+    r_.Fail(pathNode, "duplicate project path " + t.Describe(pathNode));
   project->flattened.project = project.get();
   project->flattened.flattenedName = project->path;
 
+  // The project's documents by host document, and by the text of a path as
+  // written (equal texts are equal paths), for the net items that name them.
+  projectDocuments_.clear();
+  projectDocumentsByText_.clear();
   if (documents) {
     for (Value d : r_.Array(documents, "a list of document paths (a null for an empty position)")) {
       if (r_.IsNull(d)) {
@@ -286,10 +320,9 @@ void Loader::ReadProject(Value node) {
       std::wstring key = PathKey(r_.Text(d));
       auto known = documents_.find(key);
       if (known == documents_.end()) r_.Fail(d, "no document with path " + t.Describe(d) + " in $.documents");
-      for (const auto& listed : project->documents)
-        if (listed && listed->file == known->second)
-          r_.Fail(d, "document " + t.Describe(d) + " is listed twice in the project");
       auto doc = std::make_unique<DocumentObject>();
+      if (!projectDocuments_.emplace(known->second, doc.get()).second)
+        r_.Fail(d, "document " + t.Describe(d) + " is listed twice in the project");
       doc->file = known->second;
       doc->project = project.get();
       project->documents.push_back(std::move(doc));
@@ -307,7 +340,7 @@ void Loader::ReadProject(Value node) {
 
 void Loader::CheckIds() {
   IdTable::Repeat repeat;
-  if (ids_.FirstRepeat(repeat)) r_.Fail(Value{repeat.where, 0}, "duplicate id \"" + std::string(repeat.id) + "\"");
+  if (ids_.FirstRepeat(repeat)) r_.Fail(Value{repeat.where, 0}, "duplicate id " + json::Excerpt(repeat.id, 60));
 }
 
 kivo::ObjectHandle Loader::ReadHandleRef(Value node) {
@@ -335,92 +368,98 @@ void Loader::ReadFlattened(Value node, ProjectObject& project) {
   if (components) {
     auto elements = r_.Array(components, "a list of flattened components");
     project.flattened.components.reserve(r_.Count(components));
-    for (Value c : elements) project.flattened.components.push_back(ReadFlatComponent(c));
+    std::uint32_t from = components.offset;
+    for (Value c : elements) {
+      DoneUpTo(c, from);
+      project.flattened.components.push_back(&ReadFlatComponent(c));
+    }
   }
   if (nets) {
     auto elements = r_.Array(nets, "a list of nets");
     project.flattened.nets.reserve(r_.Count(nets));
-    for (Value n : elements) project.flattened.nets.push_back(ReadNet(n, project));
+    std::uint32_t from = nets.offset;
+    for (Value n : elements) {
+      DoneUpTo(n, from);
+      project.flattened.nets.push_back(&ReadNet(n));
+    }
   }
 }
 
-std::unique_ptr<FlatComponentObject> Loader::ReadFlatComponent(Value node) {
+FlatComponentObject& Loader::ReadFlatComponent(Value node) {
   Fields f(r_, node, "a flattened component (object)");
-  auto c = std::make_unique<FlatComponentObject>();
-  if (Value n = f.Get("designator")) r_.Text(n, c->designator);
-  if (Value n = f.Get("libraryReference")) r_.Text(n, c->libraryReference);
-  if (Value n = f.Get("footprint")) r_.Text(n, c->footprint);
-  if (Value n = f.Get("sch")) c->schHandle = ReadHandleRef(n);
+  auto& c = W().New<FlatComponentObject>();
+  if (Value n = f.Get("designator")) c.designator = r_.Copy(n, W());
+  if (Value n = f.Get("libraryReference")) c.libraryReference = r_.Copy(n, W());
+  if (Value n = f.Get("footprint")) c.footprint = r_.Copy(n, W());
+  if (Value n = f.Get("sch")) c.schHandle = ReadHandleRef(n);
   if (Value n = f.Get("parameters")) {
+    c.parameters.Reserve(W(), r_.CountIfArray(n));
     for (Value p : r_.Array(n, "a list of flattened parameters")) {
       Fields pf(r_, p, "a flattened parameter (object)");
-      auto parameter = std::make_unique<FlatParameterObject>();
-      if (Value v = pf.Get("name")) r_.Text(v, parameter->name);
-      if (Value v = pf.Get("value")) r_.Text(v, parameter->value);
-      if (Value v = pf.Get("sch")) parameter->schHandle = ReadHandleRef(v);
+      auto& parameter = W().New<FlatParameterObject>();
+      if (Value v = pf.Get("name")) parameter.name = r_.Copy(v, W());
+      if (Value v = pf.Get("value")) parameter.value = r_.Copy(v, W());
+      if (Value v = pf.Get("sch")) parameter.schHandle = ReadHandleRef(v);
       pf.Finish();
-      c->parameters.push_back(std::move(parameter));
+      c.parameters.PushBack(W(), &parameter);
     }
   }
   f.Finish();
   return c;
 }
 
-std::unique_ptr<NetObject> Loader::ReadNet(Value node, ProjectObject& project) {
+NetObject& Loader::ReadNet(Value node) {
   Fields f(r_, node, "a net (object)");
-  auto net = std::make_unique<NetObject>();
-  if (Value n = f.Get("name")) r_.Text(n, net->name);
-  ReadNetItems(f, "wires", L"Wire", net->wires, project);
-  ReadNetItems(f, "pins", L"Pin", net->pins, project);
-  ReadNetItems(f, "otherPins", L"Pin", net->otherPins, project);
-  ReadNetItems(f, "ports", L"Port", net->ports, project);
-  ReadNetItems(f, "items", L"", net->items, project);
-  net->memberCount = static_cast<int>(net->pins.size() + net->otherPins.size());
-  if (Value n = f.Get("memberCount")) net->memberCount = r_.Int(n, 0, kIntMax);
-  if (Value n = f.Get("flag1")) net->flag1 = r_.Bool(n);
-  if (Value n = f.Get("flag2")) net->flag2 = r_.Bool(n);
-  if (Value n = f.Get("flag3")) net->flag3 = r_.Bool(n);
+  auto& net = W().New<NetObject>();
+  if (Value n = f.Get("name")) net.name = r_.Copy(n, W());
+  ReadNetItems(f, "wires", words_.wire, net.wires);
+  ReadNetItems(f, "pins", words_.pin, net.pins);
+  ReadNetItems(f, "otherPins", words_.pin, net.otherPins);
+  ReadNetItems(f, "ports", words_.port, net.ports);
+  ReadNetItems(f, "items", Text(), net.items);
+  net.memberCount = static_cast<int>(net.pins.size() + net.otherPins.size());
+  if (Value n = f.Get("memberCount")) net.memberCount = r_.Int(n, 0, kIntMax);
+  if (Value n = f.Get("flag1")) net.flag1 = r_.Bool(n);
+  if (Value n = f.Get("flag2")) net.flag2 = r_.Bool(n);
+  if (Value n = f.Get("flag3")) net.flag3 = r_.Bool(n);
   f.Finish();
   return net;
 }
 
-void Loader::ReadNetItems(Fields& fields, const Fields::Name& name, const wchar_t* kindName, NetObject::Items& items,
-                          ProjectObject& project) {
+void Loader::ReadNetItems(Fields& fields, const Fields::Name& name, Text kindName, NetObject::Items& items) {
   Value list = fields.Get(name);
   if (!list) return;
   auto elements = r_.Array(list, "a list of net items");
-  items.reserve(r_.Count(list));
+  items.Reserve(W(), r_.Count(list));
   for (Value node : elements) {
     Fields f(r_, node, "a net item (object)");
-    auto item = std::make_unique<NetItemObject>();
-    item->kindName = kindName;
-    if (Value n = f.Get("partDesignator")) r_.Text(n, item->partDesignator);
-    if (Value n = f.Get("pinNumber")) r_.Text(n, item->pinNumber);
-    if (Value n = f.Get("otherKey")) r_.Text(n, item->otherKey);
-    if (Value n = f.Get("otherDesignator")) r_.Text(n, item->otherDesignator);
-    if (Value n = f.Get("itemFlag")) item->itemFlag = r_.Bool(n);
-    if (Value n = f.Get("sch")) item->schHandle = ReadHandleRef(n);
-    if (Value n = f.Get("kindName")) r_.Text(n, item->kindName);
-    if (Value n = f.Get("document"); n && !r_.IsNull(n)) {
-      // Items of one net mostly lie on one sheet: try the last match first,
-      // comparing the path as written (equal texts are equal paths).
-      std::string_view path = r_.RawUtf8(n);
-      if (path != lastItemPath_ || !lastItemDocument_ || lastItemDocument_->project != &project) {
-        std::wstring key = PathKey(r_.Text(n));
-        lastItemDocument_ = nullptr;
-        for (const auto& doc : project.documents)
-          if (doc && PathKey(doc->file->path) == key) {
-            lastItemDocument_ = doc.get();
-            break;
-          }
-        if (!lastItemDocument_) r_.Fail(n, "document " + r_.Doc().Describe(n) + " is not a document of this project");
-        lastItemPath_ = path;
-      }
-      item->ownerDocument = lastItemDocument_;
-    }
+    auto& item = W().New<NetItemObject>();
+    item.kindName = kindName;
+    if (Value n = f.Get("partDesignator")) item.partDesignator = r_.Copy(n, W());
+    if (Value n = f.Get("pinNumber")) item.pinNumber = r_.Copy(n, W());
+    if (Value n = f.Get("otherKey")) item.otherKey = r_.Copy(n, W());
+    if (Value n = f.Get("otherDesignator")) item.otherDesignator = r_.Copy(n, W());
+    if (Value n = f.Get("itemFlag")) item.itemFlag = r_.Bool(n);
+    if (Value n = f.Get("sch")) item.schHandle = ReadHandleRef(n);
+    if (Value n = f.Get("kindName")) item.kindName = r_.Copy(n, W());
+    if (Value n = f.Get("document"); n && !r_.IsNull(n)) item.ownerDocument = ProjectDocument(n);
     f.Finish();
-    items.push_back(std::move(item));
+    items.PushBack(W(), &item);
   }
+}
+
+DocumentObject* Loader::ProjectDocument(Value node) {
+  // Items of one net mostly lie on one sheet, and a path is mostly written
+  // the same way each time: the text as written is looked up first.
+  std::string_view raw = r_.RawUtf8(node);
+  auto known = projectDocumentsByText_.find(raw);
+  if (known != projectDocumentsByText_.end()) return known->second;
+  auto file = documents_.find(PathKey(r_.Text(node)));
+  auto doc = file == documents_.end() ? projectDocuments_.end() : projectDocuments_.find(file->second);
+  if (doc == projectDocuments_.end())
+    r_.Fail(node, "document " + r_.Doc().Describe(node) + " is not a document of this project");
+  projectDocumentsByText_.emplace(raw, doc->second);
+  return doc->second;
 }
 
 void Loader::DeriveFlattened(ProjectObject& project) {
@@ -431,65 +470,115 @@ void Loader::DeriveFlattened(ProjectObject& project) {
     for (SchNode* child : found->second->children) {
       auto* component = child->kind == kivo::eComponent ? dynamic_cast<SchComponentObject*>(child) : nullptr;
       if (!component) continue;
-      auto flat = std::make_unique<FlatComponentObject>();
+      auto* flat = &W().New<FlatComponentObject>();
       flat->schHandle = component->handle;
       if (component->designator) flat->designator = component->designator->label.text;
       flat->libraryReference = component->libraryName;
       for (SchNode* part : component->children) {
         if (part->kind == kivo::eParameter) {
           if (auto* parameter = dynamic_cast<SchParameterObject*>(part)) {
-            auto p = std::make_unique<FlatParameterObject>();
-            p->schHandle = parameter->handle;
-            p->name = parameter->name;
-            p->value = parameter->label.text;
-            flat->parameters.push_back(std::move(p));
+            auto& p = W().New<FlatParameterObject>();
+            p.schHandle = parameter->handle;
+            p.name = parameter->name;
+            p.value = parameter->label.text;
+            flat->parameters.PushBack(W(), &p);
           }
         } else if (part->kind == kivo::eModelLink && flat->footprint.empty()) {
           auto* link = dynamic_cast<SchModelLinkObject*>(part);
           if (link && link->current && IsPcbLibrary(link->modelKind)) flat->footprint = link->modelName;
         }
       }
-      project.flattened.components.push_back(std::move(flat));
+      project.flattened.components.push_back(flat);
     }
   }
 }
 
 }  // namespace design
 
-std::unique_ptr<DesignState> LoadDesignText(std::string_view text, const std::string& sourceName) {
+namespace {
+std::unique_ptr<DesignState> Load(std::string_view text, const std::string& sourceName,
+                                  const design::Loader::TextDone& done) {
   json::Document doc;
   std::string error;
   if (!doc.Parse(text, error)) throw DesignError(sourceName + ":" + error);
-  return design::Loader(doc, sourceName).Load();
+  // Checked: the text is read again part by part as the model is built.
+  if (done) done(0, text.size());
+  return design::Loader(doc, sourceName, done).Load();
+}
+}  // namespace
+
+std::unique_ptr<DesignState> LoadDesignText(std::string_view text, const std::string& sourceName) {
+  return Load(text, sourceName, {});
 }
 
-std::unique_ptr<DesignState> LoadDesignFile(const std::string& path) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) throw DesignError(path + ": cannot open the design file: " + std::strerror(errno));
-  // One read into a buffer of the file's size, not cleared first: the text is
-  // parsed where it lies, never copied.  The size is only a hint (none for
-  // anything but a regular file): a file longer than it said, still growing
-  // or without a size, is read on to its end.
-  std::error_code sizeError;
-  std::uintmax_t hint =
-      std::filesystem::is_regular_file(path, sizeError) ? std::filesystem::file_size(path, sizeError) : 0;
-  const std::size_t size =
-      sizeError || hint >= std::numeric_limits<std::uint32_t>::max() ? 0 : static_cast<std::size_t>(hint);
-  auto buffer = std::make_unique_for_overwrite<char[]>(size + 1);
-  std::size_t got = std::fread(buffer.get(), 1, size + 1, file);
-  std::string longer;
-  if (got > size) {
-    longer.assign(buffer.get(), got);
-    buffer.reset();
+namespace {
+
+// A design file's text, mapped into memory when it is a regular file (no
+// copy: the checker reads the pages where the kernel holds them), else read
+// to its end.
+class FileText {
+ public:
+  explicit FileText(const std::string& path) : path_(path) {
+    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd_ < 0) Fail("cannot open the design file");
+    struct stat info {};
+    if (::fstat(fd_, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0 &&
+        static_cast<std::uintmax_t>(info.st_size) < std::numeric_limits<std::uint32_t>::max()) {
+      size_ = static_cast<std::size_t>(info.st_size);
+      // All pages at once: one call instead of a fault for every 4 KB.
+      void* at = ::mmap(nullptr, size_, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd_, 0);
+      if (at != MAP_FAILED) {
+        mapped_ = static_cast<const char*>(at);
+        return;
+      }
+    }
+    // A pipe, an empty or special file, or a file that cannot be mapped.
     char chunk[1 << 16];
-    std::size_t more = 0;
-    while ((more = std::fread(chunk, 1, sizeof chunk, file)) > 0) longer.append(chunk, more);
+    for (;;) {
+      ssize_t got = ::read(fd_, chunk, sizeof chunk);
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) Fail("cannot read the design file");
+      if (got == 0) break;
+      read_.append(chunk, static_cast<std::size_t>(got));
+    }
   }
-  bool failed = std::ferror(file) != 0;
-  int error = errno;
-  std::fclose(file);
-  if (failed) throw DesignError(path + ": cannot read the design file: " + std::strerror(error));
-  return LoadDesignText(buffer ? std::string_view(buffer.get(), got) : std::string_view(longer), path);
+  FileText(const FileText&) = delete;
+  FileText& operator=(const FileText&) = delete;
+  ~FileText() {
+    if (mapped_) ::munmap(const_cast<char*>(mapped_), size_);
+    if (fd_ >= 0) ::close(fd_);
+  }
+  std::string_view Text() const { return mapped_ ? std::string_view(mapped_, size_) : std::string_view(read_); }
+  // Gives back the pages of a stretch of a mapped text: they are read in
+  // again (from the kernel's cache) only if something reads them.  A large
+  // design then never holds its whole text beside the whole model.
+  void Done(std::size_t begin, std::size_t end) const {
+    if (!mapped_) return;
+    const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    begin = (begin + page - 1) / page * page;
+    end = end / page * page;
+    if (end > begin) ::madvise(const_cast<char*>(mapped_) + begin, end - begin, MADV_DONTNEED);
+  }
+
+ private:
+  [[noreturn]] void Fail(const char* what) {
+    const int error = errno;
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    throw DesignError(path_ + ": " + what + ": " + std::strerror(error));
+  }
+  std::string path_;
+  int fd_ = -1;
+  const char* mapped_ = nullptr;
+  std::size_t size_ = 0;
+  std::string read_;
+};
+
+}  // namespace
+
+std::unique_ptr<DesignState> LoadDesignFile(const std::string& path) {
+  FileText file(path);
+  return Load(file.Text(), path, [&file](std::size_t begin, std::size_t end) { file.Done(begin, end); });
 }
 
 }  // namespace refhost

@@ -194,12 +194,10 @@ kivo::TLocation Reader::Location(Value node) const {
   Expected(node, "a location [x, y] in mils");
 }
 
-std::vector<kivo::TLocation> Reader::Vertices(Value node) const {
+void Reader::Vertices(Value node, Arena& arena, ArenaList<kivo::TLocation>& out) const {
   auto elements = Array(node, "a list of vertices [[x, y], ...] in mils");
-  std::vector<kivo::TLocation> out;
-  out.reserve(doc_.ChildCount(node));
-  for (Value c : elements) out.push_back(Location(c));
-  return out;
+  out.Reserve(arena, doc_.ChildCount(node));
+  for (Value c : elements) out.PushBack(arena, Location(c));
 }
 
 json::Document::Range<json::Document::ElementIterator> Reader::Array(Value node, std::string_view what) const {
@@ -236,56 +234,34 @@ int Reader::EnumOf(Value node, const EnumWord* words, std::size_t count, std::st
 // ---- fields -------------------------------------------------------------------------
 
 namespace {
-// Member names are short: a loop beats a call to memcmp.
-inline bool SameText(const char* a, const char* b, std::size_t n) {
-  for (std::size_t i = 0; i < n; ++i)
-    if (a[i] != b[i]) return false;
-  return true;
+// Member names are short: a loop beats a call to memchr.
+bool HasBackslash(std::string_view name) {
+  for (char c : name)
+    if (c == '\\') return true;
+  return false;
 }
 }  // namespace
 
-Fields::Fields(const Reader& reader, Value object, std::string_view what) : reader_(reader), object_(object) {
+Fields::Fields(const Reader& reader, Value object, std::string_view what)
+    : reader_(reader), object_(object), first_(reader.fields_.size()) {
   if (reader.TypeOf(object) != Type::Object) reader.Expected(object, what);
-  const char* const textEnd = reader.Doc().Text().data() + reader.Doc().Text().size();
-  for (const json::Member& m : reader.Doc().Members(object)) {
-    const char* key = m.rawKey.data();
-    std::size_t length = m.rawKey.size();
-    if (m.keyEscaped) {
-      names_.emplace_front();
-      json::Document::Decode(m.rawKey, names_.front());
-      key = names_.front().data();
-      length = names_.front().size();
-    }
-    if (count_ == kInline) {
-      spill_.assign(inline_, inline_ + kInline);
-      entries_ = spill_.data();
-    }
-    if (count_ >= kInline) {
-      spill_.emplace_back();
-      entries_ = spill_.data();
-    }
-    // Field by field: a whole Entry built aside and copied in stalls on the
-    // store buffer.
-    Entry& e = entries_[count_];
-    // Eight bytes at once where the text (or a decoded name's buffer, never
-    // under 16 bytes) allows.
-    if (key + 8 <= textEnd || m.keyEscaped) {
-      std::uint64_t w;
-      std::memcpy(&w, key, 8);
-      if constexpr (std::endian::native == std::endian::little) {
-        e.head = length >= 8 ? w : w & ((std::uint64_t{1} << (8 * length)) - 1);
-      } else {
-        e.head = Head(key, length);
-      }
+  const std::string_view text = reader.Doc().Text();
+  for (const json::MemberEntry& m : reader.Doc().MembersOf(object)) {
+    const std::string_view raw = m.Key(text);
+    const bool escaped = HasBackslash(raw);
+    const std::string_view name = NameOf(raw, escaped);
+    std::uint64_t head;
+    if (!escaped && name.data() + 8 <= text.data() + text.size() &&
+        std::endian::native == std::endian::little) {
+      // Eight bytes at once from the text (all of them lie in it), then
+      // cut to the name's length.
+      std::memcpy(&head, name.data(), 8);
+      if (name.size() < 8) head &= (std::uint64_t{1} << (8 * name.size())) - 1;
     } else {
-      e.head = Head(key, length);
+      head = Head(name);
     }
-    e.key = key;
-    e.length = static_cast<std::uint32_t>(length);
-    e.offset = m.value.offset;
-    e.container = m.value.container;
-    e.used = false;
-    const unsigned signature = Signature(key, length);
+    reader_.fields_.push_back({name, head, m.ValueOf(), false});
+    const unsigned signature = Signature(name);
     const std::uint64_t bit = std::uint64_t{1} << signature;
     if (signatures_ & bit) {
       shared_ |= bit;
@@ -298,27 +274,31 @@ Fields::Fields(const Reader& reader, Value object, std::string_view what) : read
   }
 }
 
+Fields::~Fields() { reader_.fields_.resize(first_); }
+
+std::string_view Fields::NameOf(std::string_view raw, bool escaped) {
+  if (!escaped) return raw;
+  json::Document::Decode(raw, decoded_.emplace_front());
+  return decoded_.front();
+}
+
 Value Fields::Find(const Name& name) {
-  auto same = [&](const Entry& e) {
-    return e.head == name.head_ && e.length == name.size_ &&
-           (name.size_ <= 8 || SameText(e.key + 8, name.text_ + 8, name.size_ - 8));
-  };
   if (!((shared_ >> name.signature_) & 1u)) {
     // The only member with this signature: it is the one, or none is.
-    Entry& e = entries_[bySignature_[name.signature_]];
-    if (!same(e)) return {};
+    FieldEntry& e = At(bySignature_[name.signature_]);
+    if (!Same(e, name)) return {};
     e.used = true;
-    return e.value();
+    return e.value;
   }
-  Entry* found = nullptr;
+  FieldEntry* found = nullptr;
   for (std::size_t k = 0; k < count_; ++k) {
-    Entry& e = entries_[k];
-    if (!same(e)) continue;
-    if (found) reader_.Fail(e.value(), "duplicate field \"" + std::string(name.View()) + "\"");
+    FieldEntry& e = At(k);
+    if (!Same(e, name)) continue;
+    if (found) reader_.Fail(e.value, "duplicate field \"" + std::string(name.View()) + "\"");
     found = &e;
     e.used = true;
   }
-  return found ? found->value() : Value{};
+  return found ? found->value : Value{};
 }
 
 Value Fields::Require(const Name& name) {
@@ -329,25 +309,20 @@ Value Fields::Require(const Name& name) {
 
 void Fields::Finish() const {
   for (std::size_t k = 0; k < count_; ++k) {
-    const Entry& e = entries_[k];
-    if (e.used) continue;
-    std::string_view key(e.key, e.length);
-    if (!key.empty() && key[0] == '_') continue;
+    const FieldEntry& e = At(k);
+    if (e.used || (!e.name.empty() && e.name[0] == '_')) continue;
     std::string known;
     for (std::size_t a = 0; a < askedCount_; ++a) {
-      std::string_view name(asked_[a].data, asked_[a].size);
+      std::string_view name = asked_[a].View();
       bool repeated = false;
-      for (std::size_t j = 0; j < a && !repeated; ++j)
-        repeated = name == std::string_view(asked_[j].data, asked_[j].size);
+      for (std::size_t j = 0; j < a && !repeated; ++j) repeated = name == asked_[j].View();
       if (repeated) continue;
       if (!known.empty()) known += ", ";
       known += name;
     }
-    std::string message = "unknown field \"";
-    message += key.substr(0, 60);
-    message += key.size() > 60 ? "...\"" : "\"";
+    std::string message = "unknown field " + json::Excerpt(e.name, 60);
     if (!known.empty()) message += " (known fields here: " + known + ")";
-    reader_.Fail(e.value(), message);
+    reader_.Fail(e.value, message);
   }
 }
 

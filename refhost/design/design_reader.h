@@ -2,6 +2,7 @@
 // that name the JSON path of the offending value.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <forward_list>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "design/json_tree.h"
 #include "kivo/core.h"
+#include "model/arena.h"
 
 namespace refhost::design {
 
@@ -32,6 +34,14 @@ Scaled ScaleDecimal(std::string_view text, int scale, std::int64_t& value);
 // UTF-8 to a host text, as Widen does, without going character by character
 // through the general decoder when the text is plain ASCII.
 void AssignWide(kivo::HostText& out, std::string_view utf8);
+
+// One member of an object being read, as Fields notes it.
+struct FieldEntry {
+  std::string_view name;  // decoded
+  std::uint64_t head;     // its first eight bytes, zero-padded (see Fields::Head)
+  Value value;
+  bool used = false;
+};
 
 class Reader {
  public:
@@ -61,6 +71,8 @@ class Reader {
   }
   // Text(node) into `out` in place (no temporary to move from).
   void Text(Value node, kivo::HostText& out) const { AssignWide(out, Utf8(node)); }
+  // A string copied into `arena`, as the model keeps its texts.
+  refhost::Text Copy(Value node, Arena& arena) const { return arena.Copy(Utf8(node)); }
   bool Bool(Value node) const;
   // A whole number in min..max.
   int Int(Value node, int min, int max) const;
@@ -71,7 +83,7 @@ class Reader {
   kivo::Coord Length(Value node) const;
   kivo::Coord NonNegativeLength(Value node) const;
   kivo::TLocation Location(Value node) const;
-  std::vector<kivo::TLocation> Vertices(Value node) const;
+  void Vertices(Value node, Arena& arena, ArenaList<kivo::TLocation>& out) const;
   // One of `words` (letters compared without regard to case) or any whole
   // number.
   template <class Words>
@@ -81,49 +93,53 @@ class Reader {
   // Checks that `node` is an array and returns its elements.
   json::Document::Range<json::Document::ElementIterator> Array(Value node, std::string_view what) const;
   std::size_t Count(Value array) const { return doc_.ChildCount(array); }
+  // The elements of `node` if it is an array, else 0 (what it is gets
+  // checked when it is read).
+  std::size_t CountIfArray(Value node) const { return node && TypeOf(node) == Type::Array ? Count(node) : 0; }
 
  private:
   int EnumOf(Value node, const EnumWord* words, std::size_t count, std::string_view what) const;
 
+  friend class Fields;
   const json::Document& doc_;
   std::string source_;
   mutable std::string scratch_;  // escaped strings, decoded
+  mutable std::vector<FieldEntry> fields_;  // the members of the objects being read, innermost last
 };
 
 // The members of one JSON object, looked up by name.  Members the reader never
 // asked for are unknown fields, reported by Finish (names starting with "_"
 // are notes and are passed over).
+//
+// The members are noted on the reader's stack of fields (one vector for the
+// whole load: objects nest, so the Fields of an inner object come and go
+// above those of the outer one) rather than in a container of their own.
 class Fields {
  public:
-  // A field name as the loader writes it (a literal), with what a lookup
-  // needs worked out when the program is compiled.
+  // A field name as the loader writes it (a literal), with its signature
+  // worked out when the program is compiled.
   class Name {
    public:
     consteval Name(const char* text)
-        : text_(text), size_(Length(text)), signature_(Signature(text, size_)), head_(Head(text, size_)) {}
-    std::string_view View() const { return {text_, size_}; }
+        : text_(text), signature_(Signature(std::string_view(text))), head_(Head(std::string_view(text))) {}
+    std::string_view View() const { return text_; }
 
    private:
     friend class Fields;
-    static constexpr std::size_t Length(const char* text) {
-      std::size_t n = 0;
-      while (text[n]) ++n;
-      return n;
-    }
-    const char* text_;
-    std::size_t size_;
+    std::string_view text_;
     unsigned signature_;
     std::uint64_t head_;
   };
 
   Fields(const Reader& reader, Value object, std::string_view what);
+  ~Fields();
   Fields(const Fields&) = delete;
   Fields& operator=(const Fields&) = delete;
 
   // The member `name`, or no value.  A name given twice is an error.  Inline:
   // most names asked for are not there, which the signatures tell at once.
   Value Get(const Name& name) {
-    if (askedCount_ < kAsked) asked_[askedCount_++] = {name.text_, name.size_};
+    if (askedCount_ < asked_.size()) asked_[askedCount_++] = {name.text_.data(), name.text_.size()};
     if (!((signatures_ >> name.signature_) & 1u)) return {};
     return Find(name);
   }
@@ -133,54 +149,50 @@ class Fields {
   Value Object() const { return object_; }
 
  private:
-  // Plain data, so that the inline entries cost nothing until used.
-  struct Entry {
-    std::uint64_t head;
-    const char* key;
-    std::uint32_t length;
-    std::uint32_t offset;
-    std::uint32_t container;
-    bool used;
-    Value value() const { return Value{offset, container}; }
-  };
-  struct Asked {
-    const char* data;
-    std::size_t size;
-  };
-  static constexpr std::size_t kInline = 24;
-  static constexpr std::size_t kAsked = 40;  // names listed in an unknown-field message
   // One of 64 bits for a name: a lookup of a name the object does not have
   // (most of them) ends without comparing any text.
-  static constexpr unsigned Signature(const char* name, std::size_t size) {
-    if (size == 0) return 0;
-    return static_cast<unsigned>(size * 7 + static_cast<unsigned char>(name[0]) * 3 +
-                                 static_cast<unsigned char>(name[size - 1])) &
+  static constexpr unsigned Signature(std::string_view name) {
+    if (name.empty()) return 0;
+    return static_cast<unsigned>(name.size() * 7 + static_cast<unsigned char>(name.front()) * 3 +
+                                 static_cast<unsigned char>(name.back())) &
            63u;
   }
-
-  Value Find(const Name& name);
   // The first eight bytes of a name, zero-padded: most names are compared
   // whole by comparing this and the length.
-  static constexpr std::uint64_t Head(const char* name, std::size_t size) {
+  static constexpr std::uint64_t Head(std::string_view name) {
     std::uint64_t head = 0;
-    for (std::size_t i = 0; i < 8 && i < size; ++i)
+    for (std::size_t i = 0; i < 8 && i < name.size(); ++i)
       head |= std::uint64_t{static_cast<unsigned char>(name[i])} << (8 * i);
     return head;
   }
+  static bool Same(const FieldEntry& e, const Name& name) {
+    return e.head == name.head_ && e.name.size() == name.text_.size() &&
+           (e.name.size() <= 8 || e.name.substr(8) == name.text_.substr(8));
+  }
+  Value Find(const Name& name);
+  FieldEntry& At(std::size_t k) const { return reader_.fields_[first_ + k]; }
+  // The text of the member's name, where it lies or (written with escapes)
+  // decoded.
+  std::string_view NameOf(std::string_view raw, bool escaped);
 
   const Reader& reader_;
   Value object_;
+  std::size_t first_;  // this object's first entry on the reader's stack
+  std::size_t count_ = 0;
   std::uint64_t signatures_ = 0;
   std::uint64_t shared_ = 0;  // signatures of more than one member: a name there may be given twice
   // The member of each signature that is not shared (set along with the
   // signature's bit, read only when that bit is set).
-  std::uint8_t bySignature_[64];
-  Entry* entries_ = inline_;
-  std::size_t count_ = 0;
-  Entry inline_[kInline];
-  std::vector<Entry> spill_;              // objects with more members
-  std::forward_list<std::string> names_;  // member names written with escapes, decoded
-  Asked asked_[kAsked];
+  std::array<std::uint8_t, 64> bySignature_;
+  std::forward_list<std::string> decoded_;  // member names written with escapes
+  // Names asked for, listed in an unknown-field message.  Plain pointers and
+  // sizes, not views: an array of views would be cleared for every object.
+  struct Asked {
+    const char* data;
+    std::size_t size;
+    std::string_view View() const { return {data, size}; }
+  };
+  std::array<Asked, 40> asked_;
   std::size_t askedCount_ = 0;
 };
 

@@ -1,10 +1,45 @@
 // Schematic documents and their objects.
 #include <array>
 #include <limits>
+#include <stdexcept>
 
 #include "design/design_context.h"
 
 namespace refhost::design {
+
+enum class ObjectType {
+  Rectangle,
+  Line,
+  BusEntry,
+  Arc,
+  EllipticalArc,
+  RoundRectangle,
+  TextFrame,
+  Ellipse,
+  Polygon,
+  Polyline,
+  Bezier,
+  Wire,
+  Bus,
+  Label,
+  NetLabel,
+  Parameter,
+  Component,
+  NoErc,
+  Pin,
+  Port,
+  PowerObject,
+  SheetSymbol,
+  SheetTemplate,
+  Generic,
+  Other,
+};
+
+struct TypeWord {
+  std::string_view word;
+  ObjectType type;
+  int kind;  // the kind of a generic object
+};
 
 namespace {
 
@@ -48,40 +83,6 @@ constexpr std::array<EnumWord, 8> kPortStyles{{{"horizontal", 0},
                                                {"bottom", 6},
                                                {"topBottom", 7}}};
 constexpr std::array<EnumWord, 4> kPortIoTypes{{{"unspecified", 0}, {"output", 1}, {"input", 2}, {"bidirectional", 3}}};
-
-enum class ObjectType {
-  Rectangle,
-  Line,
-  BusEntry,
-  Arc,
-  EllipticalArc,
-  RoundRectangle,
-  TextFrame,
-  Ellipse,
-  Polygon,
-  Polyline,
-  Bezier,
-  Wire,
-  Bus,
-  Label,
-  NetLabel,
-  Parameter,
-  Component,
-  NoErc,
-  Pin,
-  Port,
-  PowerObject,
-  SheetSymbol,
-  SheetTemplate,
-  Generic,
-  Other,
-};
-
-struct TypeWord {
-  std::string_view word;
-  ObjectType type;
-  int kind;  // the kind of a generic object
-};
 
 constexpr std::array<TypeWord, 31> kTypes{{
     {"rectangle", ObjectType::Rectangle, 0},
@@ -176,7 +177,7 @@ void Loader::ReadSheetProperties(Value node, SheetProperties& sheet) {
   if (Value n = f.Get("gridSize")) sheet.gridSize = r_.NonNegativeLength(n);
   if (Value n = f.Get("borderVisible")) sheet.borderVisible = r_.Bool(n);
   if (Value n = f.Get("zonesVisible")) sheet.zonesVisible = r_.Bool(n);
-  if (Value n = f.Get("titleName")) r_.Text(n, sheet.titleName);
+  if (Value n = f.Get("titleName")) sheet.titleName = r_.Copy(n, A());
   f.Finish();
 }
 
@@ -191,13 +192,13 @@ void Loader::ReadLibraryProperties(Value node, SchLibObject& library) {
 
 void Loader::ReadObjects(Value list, SchNode& container, SchNode& document, Place place) {
   auto elements = r_.Array(list, "a list of objects");
-  container.children.reserve(container.children.size() + r_.Count(list));
+  container.children.Reserve(A(), container.children.size() + r_.Count(list));
   for (Value c : elements) {
     SchNode& object = ReadObject(c, document, place);
-    container.children.push_back(&object);
+    container.children.PushBack(A(), &object);
     // A sheet symbol's texts are listed by its container too, right after it.
     if (object.kind == kivo::eSheetSymbol)
-      for (SchNode* text : object.children) container.children.push_back(text);
+      for (SchNode* text : object.children) container.children.PushBack(A(), text);
   }
 }
 
@@ -209,7 +210,7 @@ void Loader::ReadId(Fields& f, SchNode& object) {
   // The table keeps a view of a long id: one decoded from escapes needs a
   // home of its own.
   if (!r_.InText(id) && id.size() > IdTable::kCopiedLength) id = decodedIds_.emplace_back(id);
-  if (!ids_.Add(id, object.handle, n.offset)) r_.Fail(n, "duplicate id \"" + std::string(id) + "\"");
+  if (!ids_.Add(id, object.handle, n.offset)) r_.Fail(n, "duplicate id " + json::Excerpt(id, 60));
 }
 
 void Loader::ReadGraphic(Fields& f, SchNode& object) {
@@ -219,7 +220,7 @@ void Loader::ReadGraphic(Fields& f, SchNode& object) {
 }
 
 void Loader::ReadTextProperties(Fields& f, TextProperties& text) {
-  if (Value n = f.Get("text")) r_.Text(n, text.text);
+  if (Value n = f.Get("text")) text.text = r_.Copy(n, A());
   if (Value n = f.Get("fontId")) text.fontId = r_.Int(n, kIntMin, kIntMax);
   if (Value n = f.Get("orientation")) text.orientation = r_.Int(n, kIntMin, kIntMax);
   if (Value n = f.Get("justification")) text.justification = r_.Enum(n, kJustifications, "justification");
@@ -227,13 +228,13 @@ void Loader::ReadTextProperties(Fields& f, TextProperties& text) {
 
 SchParameterObject& Loader::ReadParameterRecord(Value node, SchNode& document, int kind, Value* isComment) {
   Fields f(r_, node, kind == kivo::eDesignator ? "a designator (object)" : "a parameter (object)");
-  auto& p = server_->Adopt(std::make_unique<SchParameterObject>(kind));
+  auto& p = server_->Create<SchParameterObject>(kind);
   p.ownerDocument = &document;
-  if (kind == kivo::eDesignator) p.name = L"Designator";
+  if (kind == kivo::eDesignator) p.name = words_.designator;
   ReadId(f, p);
   ReadGraphic(f, p);
   ReadTextProperties(f, p.label);
-  if (Value n = f.Get("name")) r_.Text(n, p.name);
+  if (Value n = f.Get("name")) p.name = r_.Copy(n, A());
   if (Value n = f.Get("hidden")) p.hidden = r_.Bool(n);
   if (Value n = f.Get("mirrored")) p.mirrored = r_.Bool(n);
   if (isComment) *isComment = f.Get("isComment");  // for the component to read
@@ -243,7 +244,7 @@ SchParameterObject& Loader::ReadParameterRecord(Value node, SchNode& document, i
 
 SchLabelObject& Loader::ReadSheetSymbolText(Value node, SchNode& document, int kind) {
   Fields f(r_, node, "a sheet symbol text (object)");
-  auto& label = server_->Adopt(std::make_unique<SchLabelObject>(kind));
+  auto& label = server_->Create<SchLabelObject>(kind);
   label.ownerDocument = &document;
   ReadId(f, label);
   ReadGraphic(f, label);
@@ -254,19 +255,19 @@ SchLabelObject& Loader::ReadSheetSymbolText(Value node, SchNode& document, int k
 
 SchModelLinkObject& Loader::ReadModelLink(Value node, SchNode& document) {
   Fields f(r_, node, "a model link (object)");
-  auto& link = server_->Adopt(std::make_unique<SchModelLinkObject>());
+  auto& link = server_->Create<SchModelLinkObject>();
   link.ownerDocument = &document;
   ReadId(f, link);
-  if (Value n = f.Get("modelKind")) r_.Text(n, link.modelKind);
-  if (Value n = f.Get("modelName")) r_.Text(n, link.modelName);
+  if (Value n = f.Get("modelKind")) link.modelKind = r_.Copy(n, A());
+  if (Value n = f.Get("modelName")) link.modelName = r_.Copy(n, A());
   if (Value n = f.Get("current")) link.current = r_.Bool(n);
-  if (Value n = f.Get("pinMap")) r_.Text(n, link.pinMap);
+  if (Value n = f.Get("pinMap")) link.pinMap = r_.Copy(n, A());
   f.Finish();
   return link;
 }
 
 void Loader::ReadComponent(Fields& f, SchComponentObject& c, SchNode& document) {
-  if (Value n = f.Get("libraryName")) r_.Text(n, c.libraryName);
+  if (Value n = f.Get("libraryName")) c.libraryName = r_.Copy(n, A());
   if (Value n = f.Get("partCount")) c.partCount = r_.Int(n, 0, kIntMax);
   if (Value n = f.Get("displayModeCount")) c.displayModeCount = r_.Int(n, 0, kIntMax);
   if (Value n = f.Get("currentPart")) c.currentPartId = r_.Int(n, kIntMin, kIntMax);
@@ -276,17 +277,18 @@ void Loader::ReadComponent(Fields& f, SchComponentObject& c, SchNode& document) 
   if (Value n = f.Get("componentKind")) c.componentKind = r_.Int(n, kIntMin, kIntMax);
   if (Value n = f.Get("pinDisplayFlag")) c.pinDisplayFlag = r_.Bool(n);
   if (Value n = f.Get("aliases")) {
-    for (Value a : r_.Array(n, "a list of alias names")) c.aliases.push_back(r_.Text(a));
+    c.aliases.Reserve(A(), r_.CountIfArray(n));
+    for (Value a : r_.Array(n, "a list of alias names")) c.aliases.PushBack(A(), r_.Copy(a, A()));
   }
   if (Value n = f.Get("designator"); n && !r_.IsNull(n)) {
     c.designator = &ReadParameterRecord(n, document, kivo::eDesignator, nullptr);
-    c.children.push_back(c.designator);
+    c.children.PushBack(A(), c.designator);
   }
   if (Value n = f.Get("parameters")) {
     for (Value p : r_.Array(n, "a list of parameters")) {
       Value k;
       SchParameterObject& parameter = ReadParameterRecord(p, document, kivo::eParameter, &k);
-      c.children.push_back(&parameter);
+      c.children.PushBack(A(), &parameter);
       if (k && r_.Bool(k)) {
         if (c.comment) r_.Fail(k, "a component has one comment object; another parameter is it already");
         c.comment = &parameter;
@@ -295,13 +297,13 @@ void Loader::ReadComponent(Fields& f, SchComponentObject& c, SchNode& document) 
   }
   if (Value n = f.Get("objects")) ReadObjects(n, c, document, Place::Component);
   if (Value n = f.Get("models")) {
-    for (Value m : r_.Array(n, "a list of model links")) c.children.push_back(&ReadModelLink(m, document));
+    for (Value m : r_.Array(n, "a list of model links")) c.children.PushBack(A(), &ReadModelLink(m, document));
   }
 }
 
 void Loader::ReadPin(Fields& f, SchPinObject& pin) {
-  if (Value n = f.Get("name")) r_.Text(n, pin.name);
-  if (Value n = f.Get("designator")) r_.Text(n, pin.designator);
+  if (Value n = f.Get("name")) pin.name = r_.Copy(n, A());
+  if (Value n = f.Get("designator")) pin.designator = r_.Copy(n, A());
   if (Value n = f.Get("orientation")) pin.orientation = r_.Int(n, kIntMin, kIntMax);
   if (Value n = f.Get("length")) pin.length = r_.NonNegativeLength(n);
   if (Value n = f.Get("showName")) pin.showName = r_.Bool(n);
@@ -311,10 +313,10 @@ void Loader::ReadPin(Fields& f, SchPinObject& pin) {
   if (Value n = f.Get("symbolInnerEdge")) pin.symbolInnerEdge = r_.Enum(n, kPinSymbols, "pin symbol");
   if (Value n = f.Get("symbolOuterEdge")) pin.symbolOuterEdge = r_.Enum(n, kPinSymbols, "pin symbol");
   if (Value n = f.Get("electricalType")) pin.electricalType = r_.Enum(n, kElectricalTypes, "electrical type");
-  if (Value n = f.Get("partSwapId")) r_.Text(n, pin.partSwapId);
-  if (Value n = f.Get("pinSwapId")) r_.Text(n, pin.pinSwapId);
+  if (Value n = f.Get("partSwapId")) pin.partSwapId = r_.Copy(n, A());
+  if (Value n = f.Get("pinSwapId")) pin.pinSwapId = r_.Copy(n, A());
   if (Value n = f.Get("hidden")) pin.hidden = r_.Bool(n);
-  if (Value n = f.Get("hiddenNetName")) r_.Text(n, pin.hiddenNetName);
+  if (Value n = f.Get("hiddenNetName")) pin.hiddenNetName = r_.Copy(n, A());
 }
 
 namespace {
@@ -323,9 +325,22 @@ void ReadCorner(const Reader& r, Fields& f, T& object) {
   if (Value n = f.Get("corner")) object.corner = r.Location(n);
 }
 
+// An object as the class CreateObject made it of.
+template <class T>
+T& As(SchNode& object) {
+  return static_cast<T&>(object);
+}
+
+template <class T>
+void ReadArc(const Reader& r, Fields& f, T& object) {
+  if (Value n = f.Get("radius")) object.radius = r.NonNegativeLength(n);
+  if (Value n = f.Get("startAngle")) object.startAngle = r.Angle(n);
+  if (Value n = f.Get("endAngle")) object.endAngle = r.Angle(n);
+}
+
 template <class T>
 void ReadPoly(const Reader& r, Fields& f, T& object, bool withStyle) {
-  if (Value n = f.Get("vertices")) object.vertices = r.Vertices(n);
+  if (Value n = f.Get("vertices")) r.Vertices(n, object.server->arena, object.vertices);
   if (Value n = f.Get("solid")) object.solid = r.Bool(n);
   if (Value n = f.Get("lineWidth")) object.lineWidth = r.Enum(n, kLineWidths, "line width");
   if constexpr (requires { object.lineStyle; })
@@ -334,8 +349,21 @@ void ReadPoly(const Reader& r, Fields& f, T& object, bool withStyle) {
 }
 }  // namespace
 
+// An object: its type, a new object of that type, the fields every object
+// has, then those of its type.
 SchNode& Loader::ReadObject(Value node, SchNode& document, Place place) {
   Fields f(r_, node, "an object");
+  const TypeWord& type = ReadObjectType(f, place);
+  SchNode& object = CreateObject(f, type);
+  object.ownerDocument = &document;
+  ReadId(f, object);
+  ReadGraphic(f, object);
+  ReadObjectFields(f, type, object, document);
+  f.Finish();
+  return object;
+}
+
+const TypeWord& Loader::ReadObjectType(Fields& f, Place place) {
   Value typeNode = f.Require("type");
   const TypeWord* type = FindType(r_.Utf8(typeNode));
   if (!type)
@@ -343,147 +371,168 @@ SchNode& Loader::ReadObject(Value node, SchNode& document, Place place) {
   if (place != Place::Document && (type->type == ObjectType::Component || type->type == ObjectType::SheetTemplate))
     r_.Fail(typeNode, "a " + std::string(type->word) + " cannot lie inside a " +
                           (place == Place::Component ? "component" : "sheet template"));
+  return *type;
+}
 
-  SchNode* created = nullptr;
-  auto make = [&](auto object) -> auto& {
-    auto& ref = server_->Adopt(std::move(object));
-    ref.ownerDocument = &document;
-    created = &ref;
-    ReadId(f, ref);
-    ReadGraphic(f, ref);
-    return ref;
-  };
-
-  switch (type->type) {
+SchNode& Loader::CreateObject(Fields& f, const TypeWord& type) {
+  switch (type.type) {
     case ObjectType::Rectangle:
-      ReadCorner(r_, f, make(std::make_unique<SchRectangleObject>()));
-      break;
+      return server_->Create<SchRectangleObject>();
     case ObjectType::RoundRectangle:
-      ReadCorner(r_, f, make(std::make_unique<SchRoundRectangleObject>()));
-      break;
+      return server_->Create<SchRoundRectangleObject>();
     case ObjectType::BusEntry:
-      ReadCorner(r_, f, make(std::make_unique<SchBusEntryObject>()));
-      break;
+      return server_->Create<SchBusEntryObject>();
+    case ObjectType::Line:
+      return server_->Create<SchLineObject>();
+    case ObjectType::Arc:
+      return server_->Create<SchArcObject>();
+    case ObjectType::EllipticalArc:
+      return server_->Create<SchEllipticalArcObject>();
+    case ObjectType::Ellipse:
+      return server_->Create<SchEllipseObject>();
+    case ObjectType::TextFrame:
+      return server_->Create<SchTextFrameObject>();
+    case ObjectType::Polygon:
+      return server_->Create<SchPolygonObject>();
+    case ObjectType::Polyline:
+      return server_->Create<SchPolylineObject>(kivo::ePolyline);
+    case ObjectType::Bezier:
+      return server_->Create<SchPolylineObject>(kivo::eBezier);
+    case ObjectType::Wire:
+      return server_->Create<SchWireObject>();
+    case ObjectType::Bus:
+      return server_->Create<SchBusObject>();
+    case ObjectType::Label:
+      return server_->Create<SchLabelObject>(kivo::eLabel);
+    case ObjectType::NetLabel:
+      return server_->Create<SchLabelObject>(kivo::eNetLabel);
+    case ObjectType::Parameter:
+      return server_->Create<SchParameterObject>(kivo::eParameter);
+    case ObjectType::PowerObject:
+      return server_->Create<SchPowerObject>();
+    case ObjectType::Component:
+      return server_->Create<SchComponentObject>();
+    case ObjectType::Pin:
+      return server_->Create<SchPinObject>();
+    case ObjectType::NoErc:
+      return server_->Create<SchNoERCObject>();
+    case ObjectType::Port:
+      return server_->Create<SchPortObject>();
+    case ObjectType::SheetSymbol:
+      return server_->Create<SchSheetSymbolObject>();
+    case ObjectType::SheetTemplate:
+      return server_->Create<SchSheetTemplateObject>();
+    case ObjectType::Generic:
+      return server_->Create<SchGenericObject>(type.kind);
+    case ObjectType::Other:
+      // The kind is the object's own: read before anything else of it.
+      return server_->Create<SchGenericObject>(r_.Int(f.Require("kind"), kIntMin, kIntMax));
+  }
+  throw std::logic_error("an object type without a class");
+}
+
+void Loader::ReadObjectFields(Fields& f, const TypeWord& type, SchNode& object, SchNode& document) {
+  // `object` was made by CreateObject for this type.
+  switch (type.type) {
+    case ObjectType::Rectangle:
+      return ReadCorner(r_, f, As<SchRectangleObject>(object));
+    case ObjectType::RoundRectangle:
+      return ReadCorner(r_, f, As<SchRoundRectangleObject>(object));
+    case ObjectType::BusEntry:
+      return ReadCorner(r_, f, As<SchBusEntryObject>(object));
     case ObjectType::Line: {
-      auto& o = make(std::make_unique<SchLineObject>());
+      auto& o = As<SchLineObject>(object);
       ReadCorner(r_, f, o);
       if (Value n = f.Get("lineWidth")) o.lineWidth = r_.Enum(n, kLineWidths, "line width");
       if (Value n = f.Get("lineStyle")) o.lineStyle = r_.Enum(n, kLineStyles, "line style");
-      break;
+      return;
     }
     case ObjectType::Arc:
+      return ReadArc(r_, f, As<SchArcObject>(object));
     case ObjectType::EllipticalArc: {
-      auto read = [&](auto& o) {
-        if (Value n = f.Get("radius")) o.radius = r_.NonNegativeLength(n);
-        if (Value n = f.Get("startAngle")) o.startAngle = r_.Angle(n);
-        if (Value n = f.Get("endAngle")) o.endAngle = r_.Angle(n);
-      };
-      if (type->type == ObjectType::Arc) {
-        read(make(std::make_unique<SchArcObject>()));
-      } else {
-        auto& o = make(std::make_unique<SchEllipticalArcObject>());
-        read(o);
-        o.secondaryRadius = o.radius;
-        if (Value n = f.Get("secondaryRadius")) o.secondaryRadius = r_.NonNegativeLength(n);
-      }
-      break;
+      auto& o = As<SchEllipticalArcObject>(object);
+      ReadArc(r_, f, o);
+      o.secondaryRadius = o.radius;
+      if (Value n = f.Get("secondaryRadius")) o.secondaryRadius = r_.NonNegativeLength(n);
+      return;
     }
     case ObjectType::Ellipse: {
-      auto& o = make(std::make_unique<SchEllipseObject>());
+      auto& o = As<SchEllipseObject>(object);
       if (Value n = f.Get("radius")) o.radius = r_.NonNegativeLength(n);
       o.secondaryRadius = o.radius;
       if (Value n = f.Get("secondaryRadius")) o.secondaryRadius = r_.NonNegativeLength(n);
-      break;
+      return;
     }
     case ObjectType::TextFrame: {
-      auto& o = make(std::make_unique<SchTextFrameObject>());
+      auto& o = As<SchTextFrameObject>(object);
       ReadCorner(r_, f, o);
-      if (Value n = f.Get("text")) r_.Text(n, o.text);
+      if (Value n = f.Get("text")) o.text = r_.Copy(n, A());
       if (Value n = f.Get("fontId")) o.fontId = r_.Int(n, kIntMin, kIntMax);
-      break;
+      return;
     }
     case ObjectType::Polygon:
-      ReadPoly(r_, f, make(std::make_unique<SchPolygonObject>()), false);
-      break;
+      return ReadPoly(r_, f, As<SchPolygonObject>(object), false);
     case ObjectType::Polyline:
-      ReadPoly(r_, f, make(std::make_unique<SchPolylineObject>(kivo::ePolyline)), true);
-      break;
     case ObjectType::Bezier:
-      ReadPoly(r_, f, make(std::make_unique<SchPolylineObject>(kivo::eBezier)), true);
-      break;
+      return ReadPoly(r_, f, As<SchPolylineObject>(object), true);
     case ObjectType::Wire:
-      ReadPoly(r_, f, make(std::make_unique<SchWireObject>()), true);
-      break;
+      return ReadPoly(r_, f, As<SchWireObject>(object), true);
     case ObjectType::Bus:
-      ReadPoly(r_, f, make(std::make_unique<SchBusObject>()), true);
-      break;
+      return ReadPoly(r_, f, As<SchBusObject>(object), true);
     case ObjectType::Label:
-    case ObjectType::NetLabel: {
-      int kind = type->type == ObjectType::Label ? kivo::eLabel : kivo::eNetLabel;
-      ReadTextProperties(f, make(std::make_unique<SchLabelObject>(kind)).label);
-      break;
-    }
+    case ObjectType::NetLabel:
+      return ReadTextProperties(f, As<SchLabelObject>(object).label);
     case ObjectType::Parameter: {
-      auto& o = make(std::make_unique<SchParameterObject>(kivo::eParameter));
+      auto& o = As<SchParameterObject>(object);
       ReadTextProperties(f, o.label);
-      if (Value n = f.Get("name")) r_.Text(n, o.name);
+      if (Value n = f.Get("name")) o.name = r_.Copy(n, A());
       if (Value n = f.Get("hidden")) o.hidden = r_.Bool(n);
       if (Value n = f.Get("mirrored")) o.mirrored = r_.Bool(n);
-      break;
+      return;
     }
     case ObjectType::PowerObject: {
-      auto& o = make(std::make_unique<SchPowerObject>());
+      auto& o = As<SchPowerObject>(object);
       ReadTextProperties(f, o.label);
       if (Value n = f.Get("style")) o.style = r_.Enum(n, kPowerStyles, "power object style");
-      break;
+      return;
     }
     case ObjectType::Component:
-      ReadComponent(f, make(std::make_unique<SchComponentObject>()), document);
-      break;
+      return ReadComponent(f, As<SchComponentObject>(object), document);
     case ObjectType::Pin:
-      ReadPin(f, make(std::make_unique<SchPinObject>()));
-      break;
-    case ObjectType::NoErc:
-      make(std::make_unique<SchNoERCObject>());
-      break;
+      return ReadPin(f, As<SchPinObject>(object));
     case ObjectType::Port: {
-      auto& o = make(std::make_unique<SchPortObject>());
-      if (Value n = f.Get("name")) r_.Text(n, o.name);
+      auto& o = As<SchPortObject>(object);
+      if (Value n = f.Get("name")) o.name = r_.Copy(n, A());
       if (Value n = f.Get("style")) o.style = r_.Enum(n, kPortStyles, "port style");
       if (Value n = f.Get("ioType")) o.ioType = r_.Enum(n, kPortIoTypes, "port I/O type");
-      break;
+      return;
     }
-    case ObjectType::SheetSymbol: {
-      auto& o = make(std::make_unique<SchSheetSymbolObject>());
-      if (Value n = f.Get("xSize")) o.xSize = r_.NonNegativeLength(n);
-      if (Value n = f.Get("ySize")) o.ySize = r_.NonNegativeLength(n);
-      if (Value n = f.Get("sheetName"); n && !r_.IsNull(n)) {
-        o.sheetName = &ReadSheetSymbolText(n, document, kivo::eSheetName);
-        o.children.push_back(o.sheetName);
-      }
-      if (Value n = f.Get("fileName"); n && !r_.IsNull(n)) {
-        o.sheetFileName = &ReadSheetSymbolText(n, document, kivo::eSheetFileName);
-        o.children.push_back(o.sheetFileName);
-      }
-      break;
-    }
+    case ObjectType::SheetSymbol:
+      return ReadSheetSymbol(f, As<SchSheetSymbolObject>(object), document);
     case ObjectType::SheetTemplate: {
-      auto& o = make(std::make_unique<SchSheetTemplateObject>());
-      if (Value n = f.Get("fileName")) r_.Text(n, o.fileName);
+      auto& o = As<SchSheetTemplateObject>(object);
+      if (Value n = f.Get("fileName")) o.fileName = r_.Copy(n, A());
       if (Value n = f.Get("objects")) ReadObjects(n, o, document, Place::Template);
-      break;
+      return;
     }
+    case ObjectType::NoErc:
     case ObjectType::Generic:
-      make(std::make_unique<SchGenericObject>(type->kind));
-      break;
-    case ObjectType::Other: {
-      Value n = f.Require("kind");
-      make(std::make_unique<SchGenericObject>(r_.Int(n, kIntMin, kIntMax)));
-      break;
-    }
+    case ObjectType::Other:
+      return;  // nothing of their own
   }
-  f.Finish();
-  return *created;
+}
+
+void Loader::ReadSheetSymbol(Fields& f, SchSheetSymbolObject& o, SchNode& document) {
+  if (Value n = f.Get("xSize")) o.xSize = r_.NonNegativeLength(n);
+  if (Value n = f.Get("ySize")) o.ySize = r_.NonNegativeLength(n);
+  if (Value n = f.Get("sheetName"); n && !r_.IsNull(n)) {
+    o.sheetName = &ReadSheetSymbolText(n, document, kivo::eSheetName);
+    o.children.PushBack(A(), o.sheetName);
+  }
+  if (Value n = f.Get("fileName"); n && !r_.IsNull(n)) {
+    o.sheetFileName = &ReadSheetSymbolText(n, document, kivo::eSheetFileName);
+    o.children.PushBack(A(), o.sheetFileName);
+  }
 }
 
 }  // namespace refhost::design

@@ -2,6 +2,8 @@
 
 #include <bit>
 #include <cctype>
+#include <charconv>
+#include <cmath>
 #include <cstring>
 #include <limits>
 
@@ -123,13 +125,19 @@ void AppendUtf8(std::string& out, unsigned cp) {
 // or null after setting the error.
 class Checker {
  public:
-  Checker(std::string_view text, std::vector<Document::ContainerEnd>& containers)
-      : begin_(text.data()), end_(text.data() + text.size()), containers_(containers) {}
+  Checker(std::string_view text, std::vector<Document::ContainerEnd>& containers, std::vector<MemberEntry>& members)
+      : begin_(text.data()), end_(text.data() + text.size()), containers_(containers), members_(members) {}
 
   bool Run();
   std::size_t objects = 0;
   Syntax error = Syntax::DocumentEmpty;
   std::size_t errorOffset = 0;
+  // Values the syntax allows and a design does not (see Document): the
+  // first number beyond a double's range, and the first \u escape of a NUL
+  // or of a low surrogate without a high one.
+  std::size_t hugeNumber = kNowhere;
+  std::size_t unfitEscape = kNowhere;
+  static constexpr std::size_t kNowhere = ~std::size_t{0};
 
  private:
   // The byte at p, or 0 at the end of the text (a NUL inside the text is an
@@ -158,7 +166,7 @@ class Checker {
   }
   void Open(bool array) {
     auto ordinal = static_cast<std::uint32_t>(containers_.size());
-    containers_.push_back({0, 0, 0});
+    containers_.push_back({0, 0, 0, 0});
     open_.push_back({ordinal | (array ? kArrayBit : 0), 0});
   }
   // Closes the innermost container; `end` is just past its closing bracket,
@@ -170,6 +178,15 @@ class Checker {
     e.count = count;
     open_.pop_back();
   }
+  // Closes the innermost container, an object: its members, noted as they
+  // came among those of the objects around it, move to the document's list
+  // in one run.
+  void CloseObject(const char* end, std::uint32_t count) {
+    containers_[open_.back().ordinal].firstMember = static_cast<std::uint32_t>(members_.size());
+    members_.insert(members_.end(), pending_.end() - count, pending_.end());
+    pending_.resize(pending_.size() - count);
+    Close(end, count);
+  }
   const char* Literal(const char* p, const char* rest);
   // A string whose opening quote is at p.  Inline: it runs for every string
   // and member name.
@@ -179,13 +196,35 @@ class Checker {
   const char* Special(const char* p);
   const char* Utf8Sequence(const char* p);
   const char* Hex4(const char* p, const char* escape, unsigned& cp);
+  // A number in steps: its integer part, fraction and exponent, each reading
+  // on from where the last stopped and noting what the next one needs.
+  struct NumberScan {
+    bool minus = false;
+    unsigned i = 0;          // the digits while they fit in 32 bits,
+    std::uint64_t i64 = 0;   // then while they fit in 64 bits (use64),
+    double d = 0.0;          // then as a double (useDouble)
+    bool use64 = false;
+    bool useDouble = false;
+    int significant = 0;     // significant digits read
+    std::int64_t fractionExponent = 0;
+    std::int64_t exponent = 0;
+  };
   const char* Number(const char* p);
+  const char* IntegerPart(const char* p, const char* start, NumberScan& n);
+  const char* IntegerDigits32(const char* p, NumberScan& n);
+  const char* IntegerDigits64(const char* p, NumberScan& n);
+  const char* IntegerDigitsDouble(const char* p, const char* start, NumberScan& n);
+  const char* Fraction(const char* p, NumberScan& n);
+  const char* Exponent(const char* p, const char* start, NumberScan& n);
+  void NoteIfBeyondDouble(const char* start, const char* end);
 
   static constexpr std::uint32_t kArrayBit = 0x80000000u;
 
   const char* const begin_;
   const char* const end_;
   std::vector<Document::ContainerEnd>& containers_;
+  std::vector<MemberEntry>& members_;
+  std::vector<MemberEntry> pending_;  // members of the objects still open, innermost last
   struct OpenContainer {
     std::uint32_t ordinal;  // kArrayBit for an array
     std::uint32_t commas;
@@ -205,7 +244,7 @@ value:  // a value is expected at p
       ++objects;
       p = SkipSpace(p + 1);
       if (Peek(p) == '}') {
-        Close(++p, 0);
+        CloseObject(++p, 0);
         goto after_value;
       }
       if (Peek(p) != '"') return Stop(Syntax::ObjectMissName, p);
@@ -264,17 +303,25 @@ after_value:  // a value ended at p
     goto member;
   }
   if (Peek(p) == '}') {
-    Close(++p, open_.back().commas + 1);
+    CloseObject(++p, open_.back().commas + 1);
     goto after_value;
   }
   return Stop(Syntax::ObjectMissCommaOrCurlyBracket, p);
 
 member:  // a member's name starts at p
-  p = String(p);
-  if (!p) return false;
-  p = SkipSpace(p);
-  if (Peek(p) != ':') return Stop(Syntax::ObjectMissColon, p);
-  p = SkipSpace(p + 1);
+  {
+    // Noted with where its value starts, so that a reader finds an
+    // object's members without reading the text again.
+    MemberEntry& m = pending_.emplace_back();
+    m.key = static_cast<std::uint32_t>(p + 1 - begin_);
+    p = String(p);
+    if (!p) return false;
+    p = SkipSpace(p);
+    if (Peek(p) != ':') return Stop(Syntax::ObjectMissColon, p);
+    p = SkipSpace(p + 1);
+    m.value = static_cast<std::uint32_t>(p - begin_);
+    m.container = static_cast<std::uint32_t>(containers_.size());
+  }
   root = false;
   goto value;
 }
@@ -331,6 +378,8 @@ const char* Checker::Special(const char* p) {
         unsigned cp = 0;
         p = Hex4(p + 1, escape, cp);
         if (!p) return nullptr;
+        if ((cp == 0 || (cp >= 0xDC00 && cp <= 0xDFFF)) && unfitEscape == kNowhere)
+          unfitEscape = static_cast<std::size_t>(escape - begin_);
         if (cp >= 0xD800 && cp <= 0xDBFF) {
           if (Peek(p) != '\\' || Peek(p + 1) != 'u') return Fail(Syntax::UnicodeSurrogateInvalid, escape);
           unsigned low = 0;
@@ -388,116 +437,139 @@ const char* Checker::Utf8Sequence(const char* p) {
 
 // A number, with the checks design files have always had: JSON syntax, and a
 // value within the range of a double as the significand and exponent are
-// read (a number that cannot be a double is a syntax error).
+// read (a number that cannot be a double is a syntax error).  A few numbers
+// pass those checks and still lie beyond a double (10e308): they are noted
+// for the loader to report.
 const char* Checker::Number(const char* p) {
   const char* const start = p;
-  const bool minus = Peek(p) == '-';
-  if (minus) ++p;
-  unsigned i = 0;
-  std::uint64_t i64 = 0;
-  bool use64 = false;
-  int significant = 0;
-  unsigned c = Peek(p);
-  if (c == '0') {
-    ++p;
-  } else if (c >= '1' && c <= '9') {
-    i = c - '0';
-    ++p;
-    // Digits go into 32 bits, then 64 bits, then a double.
-    const unsigned limit = minus ? 214748364u : 429496729u;
-    const unsigned last = minus ? '8' : '5';
-    while (IsDigit(c = Peek(p))) {
-      if (i >= limit && (i != limit || c > last)) {
-        i64 = i;
-        use64 = true;
-        break;
-      }
-      i = i * 10 + (c - '0');
-      ++p;
-      ++significant;
-    }
-  } else {
-    return Fail(Syntax::ValueInvalid, p);
-  }
+  NumberScan n;
+  n.minus = Peek(p) == '-';
+  if (n.minus) ++p;
+  const char* const digits = p;
+  if (!(p = IntegerPart(p, start, n))) return nullptr;
+  const std::int64_t integerDigits = p - digits;
+  if (!(p = Fraction(p, n))) return nullptr;
+  if (!(p = Exponent(p, start, n))) return nullptr;
+  // Only a number near 1e308 can lie past the largest double and still have
+  // passed the checks above.
+  if (integerDigits + n.exponent >= 300 && hugeNumber == kNowhere) NoteIfBeyondDouble(start, p);
+  return p;
+}
 
-  bool useDouble = false;
-  double d = 0.0;
-  if (use64) {
-    const std::uint64_t limit = minus ? 0x0CCCCCCCCCCCCCCCull : 0x1999999999999999ull;
-    const unsigned last = minus ? '8' : '5';
-    while (IsDigit(c = Peek(p))) {
-      if (i64 >= limit && (i64 != limit || c > last)) {
-        d = static_cast<double>(i64);
-        useDouble = true;
-        break;
-      }
-      i64 = i64 * 10 + (c - '0');
-      ++p;
-      ++significant;
-    }
-  }
-  if (useDouble) {
-    while (IsDigit(c = Peek(p))) {
-      if (d >= 1.7976931348623157e307) return Fail(Syntax::NumberTooBig, start);
-      d = d * 10 + (c - '0');
-      ++p;
-    }
-  }
+// The digits before the point: no leading zero, at least one digit.
+const char* Checker::IntegerPart(const char* p, const char* start, NumberScan& n) {
+  const unsigned c = Peek(p);
+  if (c == '0') return p + 1;
+  if (c < '1' || c > '9') return Fail(Syntax::ValueInvalid, p);
+  n.i = c - '0';
+  p = IntegerDigits32(p + 1, n);
+  if (n.use64) p = IntegerDigits64(p, n);
+  if (n.useDouble) p = IntegerDigitsDouble(p, start, n);
+  return p;
+}
 
-  std::int64_t fractionExponent = 0;
-  if (Peek(p) == '.') {
-    ++p;
-    if (!IsDigit(Peek(p))) return Fail(Syntax::NumberMissFraction, p);
-    if (!useDouble) {
-      if (!use64) i64 = i;
-      while (IsDigit(c = Peek(p))) {
-        if (i64 > 0x1FFFFFFFFFFFFFull) break;  // 2^53 - 1
-        i64 = i64 * 10 + (c - '0');
-        ++p;
-        --fractionExponent;
-        if (i64 != 0) ++significant;
-      }
-      d = static_cast<double>(i64);
-      useDouble = true;
+const char* Checker::IntegerDigits32(const char* p, NumberScan& n) {
+  const unsigned limit = n.minus ? 214748364u : 429496729u;
+  const unsigned last = n.minus ? '8' : '5';
+  for (unsigned c; IsDigit(c = Peek(p)); ++p, ++n.significant) {
+    if (n.i >= limit && (n.i != limit || c > last)) {
+      n.i64 = n.i;
+      n.use64 = true;
+      break;
     }
-    while (IsDigit(c = Peek(p))) {
-      if (significant < 17) {
-        d = d * 10.0 + (c - '0');
-        --fractionExponent;
-        if (d > 0.0) ++significant;
-      }
-      ++p;
-    }
+    n.i = n.i * 10 + (c - '0');
   }
+  return p;
+}
 
-  if (Peek(p) == 'e' || Peek(p) == 'E') {
-    ++p;
-    bool negative = false;
-    if (Peek(p) == '+') {
-      ++p;
-    } else if (Peek(p) == '-') {
-      negative = true;
-      ++p;
+const char* Checker::IntegerDigits64(const char* p, NumberScan& n) {
+  const std::uint64_t limit = n.minus ? 0x0CCCCCCCCCCCCCCCull : 0x1999999999999999ull;
+  const unsigned last = n.minus ? '8' : '5';
+  for (unsigned c; IsDigit(c = Peek(p)); ++p, ++n.significant) {
+    if (n.i64 >= limit && (n.i64 != limit || c > last)) {
+      n.d = static_cast<double>(n.i64);
+      n.useDouble = true;
+      break;
     }
-    if (!IsDigit(Peek(p))) return Fail(Syntax::NumberMissExponent, p);
-    std::int64_t exponent = *p++ - '0';
-    if (negative) {
-      while (IsDigit(c = Peek(p))) {
-        exponent = exponent * 10 + (c - '0');
-        ++p;
-        if (exponent >= 214748364)
-          while (IsDigit(Peek(p))) ++p;
-      }
-    } else {
-      const std::int64_t maxExponent = 308 - fractionExponent;
-      while (IsDigit(c = Peek(p))) {
-        exponent = exponent * 10 + (c - '0');
-        ++p;
-        if (exponent > maxExponent) return Fail(Syntax::NumberTooBig, start);
-      }
+    n.i64 = n.i64 * 10 + (c - '0');
+  }
+  return p;
+}
+
+const char* Checker::IntegerDigitsDouble(const char* p, const char* start, NumberScan& n) {
+  for (unsigned c; IsDigit(c = Peek(p)); ++p) {
+    if (n.d >= 1.7976931348623157e307) return Fail(Syntax::NumberTooBig, start);
+    n.d = n.d * 10 + (c - '0');
+  }
+  return p;
+}
+
+// The point and the digits after it, if there is a point.
+const char* Checker::Fraction(const char* p, NumberScan& n) {
+  if (Peek(p) != '.') return p;
+  ++p;
+  if (!IsDigit(Peek(p))) return Fail(Syntax::NumberMissFraction, p);
+  unsigned c;
+  if (!n.useDouble) {
+    if (!n.use64) n.i64 = n.i;
+    for (; IsDigit(c = Peek(p)); ++p) {
+      if (n.i64 > 0x1FFFFFFFFFFFFFull) break;  // 2^53 - 1
+      n.i64 = n.i64 * 10 + (c - '0');
+      --n.fractionExponent;
+      if (n.i64 != 0) ++n.significant;
+    }
+    n.d = static_cast<double>(n.i64);
+    n.useDouble = true;
+  }
+  for (; IsDigit(c = Peek(p)); ++p) {
+    if (n.significant < 17) {
+      n.d = n.d * 10.0 + (c - '0');
+      --n.fractionExponent;
+      if (n.d > 0.0) ++n.significant;
     }
   }
   return p;
+}
+
+// The exponent, if there is one; a positive one that takes the number past
+// 1e308 is too big.
+const char* Checker::Exponent(const char* p, const char* start, NumberScan& n) {
+  if (Peek(p) != 'e' && Peek(p) != 'E') return p;
+  ++p;
+  bool negative = false;
+  if (Peek(p) == '+') {
+    ++p;
+  } else if (Peek(p) == '-') {
+    negative = true;
+    ++p;
+  }
+  if (!IsDigit(Peek(p))) return Fail(Syntax::NumberMissExponent, p);
+  std::int64_t exponent = *p++ - '0';
+  unsigned c;
+  if (negative) {
+    while (IsDigit(c = Peek(p))) {
+      exponent = exponent * 10 + (c - '0');
+      ++p;
+      if (exponent >= 214748364)
+        while (IsDigit(Peek(p))) ++p;
+    }
+    return p;
+  }
+  const std::int64_t maxExponent = 308 - n.fractionExponent;
+  while (IsDigit(c = Peek(p))) {
+    exponent = exponent * 10 + (c - '0');
+    ++p;
+    if (exponent > maxExponent) return Fail(Syntax::NumberTooBig, start);
+  }
+  n.exponent = exponent;
+  return p;
+}
+
+void Checker::NoteIfBeyondDouble(const char* start, const char* end) {
+  double value = 0.0;
+  auto [stop, ec] = std::from_chars(start, end, value);
+  if (ec == std::errc::result_out_of_range || (ec == std::errc() && std::isinf(value)))
+    hugeNumber = static_cast<std::size_t>(start - begin_);
 }
 
 // ---- reading a checked text ---------------------------------------------------------
@@ -521,7 +593,9 @@ bool Document::Parse(std::string_view text, std::string& error) {
   text_ = {};
   root_ = Value{};
   containers_.clear();
+  members_.clear();
   objects_ = 0;
+  hugeNumber_ = unfitEscape_ = Value{};
   // Offsets are 32-bit.
   if (text.size() >= std::numeric_limits<std::uint32_t>::max()) {
     error = "1:1: the text is too large (4 GB or more)";
@@ -531,9 +605,11 @@ bool Document::Parse(std::string_view text, std::string& error) {
   // pages cost nothing until touched, and this avoids copying the index as
   // it grows.
   containers_.reserve(text.size() / 48 + 16);
-  Checker checker(text, containers_);
+  members_.reserve(text.size() / 20 + 16);
+  Checker checker(text, containers_, members_);
   if (!checker.Run()) {
     containers_.clear();
+    members_.clear();
     std::size_t offset = checker.errorOffset;
     std::string what = std::string("syntax error: ") + Message(checker.error);
     // A NUL anywhere in the text is reported first, wherever it lies: the
@@ -549,6 +625,8 @@ bool Document::Parse(std::string_view text, std::string& error) {
   }
   text_ = text;
   objects_ = checker.objects;
+  hugeNumber_ = checker.hugeNumber == Checker::kNowhere ? Value{} : Value{static_cast<std::uint32_t>(checker.hugeNumber), 0};
+  unfitEscape_ = checker.unfitEscape == Checker::kNowhere ? Value{} : Value{static_cast<std::uint32_t>(checker.unfitEscape), 0};
   std::uint32_t at = 0;
   while (at < text_.size() && detail::IsSpace(static_cast<unsigned char>(text_[at]))) ++at;
   root_ = Value{at, 0};
@@ -623,31 +701,81 @@ bool IsPlainKey(std::string_view key) {
   return !std::isdigit(static_cast<unsigned char>(key[0]));
 }
 
+// The length of the well-formed UTF-8 sequence of two or more bytes at
+// text[i], or 0.
+std::size_t SequenceLength(std::string_view text, std::size_t i) {
+  const auto byte = [&](std::size_t k) { return i + k < text.size() ? static_cast<unsigned char>(text[i + k]) : 0u; };
+  const unsigned b0 = byte(0);
+  std::size_t tail = 0;
+  unsigned lo = 0x80, hi = 0xBF;  // the range of the second byte
+  if (b0 >= 0xC2 && b0 <= 0xDF) {
+    tail = 1;
+  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+    tail = 2;
+    if (b0 == 0xE0) lo = 0xA0;
+    if (b0 == 0xED) hi = 0x9F;
+  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+    tail = 3;
+    if (b0 == 0xF0) lo = 0x90;
+    if (b0 == 0xF4) hi = 0x8F;
+  } else {
+    return 0;
+  }
+  if (byte(1) < lo || byte(1) > hi) return 0;
+  for (std::size_t k = 2; k <= tail; ++k)
+    if (byte(k) < 0x80 || byte(k) > 0xBF) return 0;
+  return tail + 1;
+}
+
 void AppendQuoted(std::string& out, std::string_view text, std::size_t limit) {
+  static const char* const hex = "0123456789abcdef";
+  auto escaped = [&](const char* prefix, unsigned value) {
+    out += prefix;
+    out += hex[(value >> 4) & 0xF];
+    out += hex[value & 0xF];
+  };
   out += '"';
-  std::size_t n = 0;
-  for (char c : text) {
-    if (n++ == limit) {
+  std::size_t characters = 0;
+  for (std::size_t i = 0; i < text.size(); ++characters) {
+    if (characters == limit) {
       out += "...";
       break;
     }
+    const auto c = static_cast<unsigned char>(text[i]);
     if (c == '"' || c == '\\') {
       out += '\\';
-      out += c;
-    } else if (static_cast<unsigned char>(c) < 0x20) {
-      static const char* hex = "0123456789abcdef";
-      out += "\\u00";
-      out += hex[(c >> 4) & 0xF];
-      out += hex[c & 0xF];
+      out += static_cast<char>(c);
+      ++i;
+    } else if (c < 0x20 || c == 0x7F) {
+      escaped("\\u00", c);
+      ++i;
+    } else if (c < 0x80) {
+      out += static_cast<char>(c);
+      ++i;
+    } else if (std::size_t n = SequenceLength(text, i); n == 0) {
+      escaped("\\x", c);  // not UTF-8: shown as its byte
+      ++i;
+    } else if (c == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0) {
+      escaped("\\u00", static_cast<unsigned char>(text[i + 1]));  // a C1 control character
+      i += 2;
     } else {
-      out += c;
+      out.append(text.data() + i, n);
+      i += n;
     }
   }
   out += '"';
 }
 }  // namespace
 
+std::string Excerpt(std::string_view text, std::size_t limit) {
+  std::string out;
+  AppendQuoted(out, text, limit);
+  return out;
+}
+
 std::string Document::PathOf(Value target) const {
+  // A longer key is quoted, cut short.
+  constexpr std::size_t kKeyExcerpt = 60;
   std::string path = "$";
   std::string key;
   Value at = root_;
@@ -662,12 +790,12 @@ std::string Document::PathOf(Value target) const {
         } else {
           key.assign(m.rawKey);
         }
-        if (IsPlainKey(key)) {
+        if (IsPlainKey(key) && key.size() <= kKeyExcerpt) {
           path += '.';
           path += key;
         } else {
           path += '[';
-          AppendQuoted(path, key, 60);
+          AppendQuoted(path, key, kKeyExcerpt);
           path += ']';
         }
         at = m.value;

@@ -1,20 +1,22 @@
 // A checked JSON text for design files, read where it lies.
 //
 // Parse checks the syntax of the whole text once and notes, for every object
-// and array, where it ends and how many values it holds.  Values are then
-// read straight from the text: strings and member names are decoded only when
-// they hold escapes, numbers keep their decimal text so lengths convert
-// exactly, and a reader steps over a whole object or array at once.  Nothing
-// is stored per value (12 bytes per object or array), so the text itself is
-// the only large thing held, and it is never copied.  The JSON path of a
-// value is worked out only when an error names it, by walking down from the
-// root.
+// and array, where it ends and how many values it holds (16 bytes), and for
+// every member of an object where its name and value start (12 bytes; the
+// members of one object in one run, so a reader finds them without walking
+// the text again).  Values are then read straight from the text: strings and
+// member names are decoded only when they hold escapes, numbers keep their
+// decimal text so lengths convert exactly, and a reader steps over a whole
+// object or array at once.  Nothing is stored per scalar value, and the text
+// is never copied.  The JSON path of a value is worked out only when an
+// error names it, by walking down from the root.
 #pragma once
 
 #include <bit>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,6 +42,24 @@ struct Member {
   std::string_view rawKey;
   bool keyEscaped = false;
   Value value;
+};
+
+// A member of an object as the check notes it: where its name and its value
+// start.  Twelve bytes: the end of the name is found from the value (back
+// over the colon and any spaces to the closing quote).
+struct MemberEntry {
+  std::uint32_t key;        // just past the opening quote of the name
+  std::uint32_t value;
+  std::uint32_t container;  // the value's container ordinal (see Value)
+  // The name as written between its quotes, escapes and all.
+  std::string_view Key(std::string_view text) const {
+    std::size_t end = value - 1;
+    while (text[end] != ':') --end;
+    while (text[--end] != '"') {
+    }
+    return text.substr(key, end - key);
+  }
+  Value ValueOf() const { return {value, container}; }
 };
 
 // The type of a value from its first character.
@@ -68,6 +88,14 @@ class Document {
   // The number of objects in the text.
   std::size_t ObjectCount() const { return objects_; }
   Value Root() const { return root_; }
+  // What the syntax allows and a design file does not, for the loader to
+  // report with the JSON path (no value when there is none): the first
+  // number beyond the range of a double (10e308: its digits and exponent
+  // pass the syntax check, its value does not fit), and the first \u escape
+  // of a NUL (\u0000) or of a low surrogate with no high one before it.
+  // Each Value is the place of the number or escape, for PathOf.
+  Value HugeNumber() const { return hugeNumber_; }
+  Value UnfitEscape() const { return unfitEscape_; }
   Type TypeOf(Value v) const { return kTypeOf.type[static_cast<unsigned char>(text_[v.offset])]; }
 
   // The text of a number.
@@ -83,7 +111,8 @@ class Document {
 
   // Elements of an array and members of an object, in text order:
   //   for (Value e : doc.Elements(array)) ...
-  //   for (const Member& m : doc.Members(object)) ...
+  //   for (const Member& m : doc.Members(object)) ...   (walks the text;
+  //   MembersOf gives the noted list)
   class ElementIterator;
   class MemberIterator;
   template <class Iterator>
@@ -96,7 +125,15 @@ class Document {
   Range<MemberIterator> Members(Value object) const;
   // The elements of an array or members of an object, counted while checking.
   std::size_t ChildCount(Value container) const { return containers_[container.container].count; }
+  // The members of an object as the check noted them, in text order: no
+  // walk of the text.
+  std::span<const MemberEntry> MembersOf(Value object) const {
+    const ContainerEnd& e = containers_[object.container];
+    return {members_.data() + e.firstMember, e.count};
+  }
 
+  // The offset just past a value.
+  std::uint32_t EndOf(Value v) const { return After(v).offset; }
   // "$.documents[2].objects[5].radius"
   std::string PathOf(Value v) const;
   // A short description of a value for messages: "ten" in quotes, the number
@@ -108,6 +145,7 @@ class Document {
     std::uint32_t end;    // one past the closing bracket
     std::uint32_t next;   // the ordinal of the first container after it
     std::uint32_t count;  // elements or members
+    std::uint32_t firstMember;  // an object's: its first in members_
   };
   friend class Checker;
 
@@ -124,7 +162,10 @@ class Document {
   std::string_view text_;
   Value root_;
   std::vector<ContainerEnd> containers_;
+  std::vector<MemberEntry> members_;  // the members of each object, in a run
   std::size_t objects_ = 0;
+  Value hugeNumber_;
+  Value unfitEscape_;
 };
 
 class Document::ElementIterator {
@@ -330,6 +371,11 @@ inline bool Document::NextMember(Member& m) const {
   ReadMember(SkipSpace(at + 1), after.container, m);
   return true;
 }
+
+// A text for a message: in quotes, at most `limit` characters (then "..."),
+// with quotes, backslashes and control characters escaped and bytes that are
+// not UTF-8 shown as \xNN, so that nothing unprintable reaches a terminal.
+std::string Excerpt(std::string_view text, std::size_t limit);
 
 // Line and column (from 1; the column in characters) of a byte offset.
 void LineColumn(std::string_view text, std::size_t offset, std::size_t& line, std::size_t& column);

@@ -17,6 +17,7 @@ void Host::Install(std::unique_ptr<DesignState> design) {
   client.openDocuments.clear();
   client.schematicLoaded = false;
   workspace.projects.clear();
+  workspace.Reindex();
   workspace.messageList.messages.clear();
   byPath_.clear();
   design_ = std::move(design);
@@ -26,6 +27,7 @@ void Host::Install(std::unique_ptr<DesignState> design) {
   client.schematicModule = design_->schematic.get();
   workspace.projects = std::move(design_->projects);
   workspace.currentProject = design_->currentProject;
+  workspace.Reindex();
   for (auto& doc : design_->documents) {
     byPath_.emplace(PathKey(doc->path), doc.get());
     if (!doc->server) {

@@ -16,6 +16,8 @@ namespace refhost {
 
 // Everything a design file describes.
 struct DesignState {
+  // The flattened designs' objects (declared first: it goes last).
+  Arena arena;
   std::unique_ptr<ServerInfoObject> clientInfo;  // none: no "Client" record
   bool hasStatusBar = true;
   std::vector<std::unique_ptr<HostDocument>> documents;

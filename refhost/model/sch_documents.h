@@ -22,7 +22,7 @@ struct SheetProperties {
   kivo::Coord gridSize = 10 * kivo::kUnitsPerMil;
   bool borderVisible = true;
   bool zonesVisible = true;
-  kivo::HostText titleName;
+  Text titleName;
 };
 
 template <class I>
@@ -30,7 +30,7 @@ class SchDocumentBase : public SchBasic<I> {
  public:
   kivo::ISch_Document* AsDocument() override { return this; }
 
-  kivo::HostText path;
+  Text path;
   SheetProperties sheet;
   int openLibraryWalks = 0;  // PrepareLibraryWalk calls not yet ended
 

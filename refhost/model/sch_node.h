@@ -3,17 +3,18 @@
 // and every graphical object answers (ISch_GraphicalObject).
 #pragma once
 
-#include <vector>
-
 #include "kivo/sch.h"
+#include "model/arena.h"
 #include "model/object.h"
 #include "model/sch_server.h"
 
 namespace refhost {
 
 // The data every schematic object carries, seen without its interfaces.  The
-// server owns every node; child lists only point at them, so one object may
-// be listed by two containers (a sheet lists its sheet symbols' texts too).
+// server owns every node, in its arena (see arena.h: a node holds nothing
+// that needs its destructor); child lists only point at them, so one object
+// may be listed by two containers (a sheet lists its sheet symbols' texts
+// too).
 class SchNode {
  public:
   SchNode() = default;
@@ -28,7 +29,7 @@ class SchNode {
 
   SchematicServer* server = nullptr;
   SchNode* ownerDocument = nullptr;  // null for documents
-  std::vector<SchNode*> children;    // in host order
+  ArenaList<SchNode*> children;      // in host order, in the server's arena
   kivo::ObjectHandle handle = 0;
   int kind = 0;
   // Graphical objects only.

@@ -5,26 +5,33 @@
 namespace refhost {
 
 namespace {
-bool SameIgnoringCase(const kivo::HostText& a, std::wstring_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (std::towupper(static_cast<wint_t>(a[i])) != std::towupper(static_cast<wint_t>(b[i]))) return false;
-  return true;
+std::wstring Folded(std::wstring_view name) {
+  std::wstring out(name);
+  for (wchar_t& c : out) c = static_cast<wchar_t>(std::towupper(static_cast<wint_t>(c)));
+  return out;
 }
 }  // namespace
 
-kivo::HostText ResolvedLabelText(SchNode& label, const kivo::HostText& text) {
-  if (text.empty() || text[0] != L'=' || !label.ownerDocument) return text;
-  std::wstring_view name = std::wstring_view(text).substr(1);
-  for (SchNode* child : label.ownerDocument->children) {
-    if (child->kind != kivo::eParameter) continue;
-    auto* parameter = dynamic_cast<SchParameterObject*>(child);
-    if (parameter && SameIgnoringCase(parameter->name, name)) return parameter->label.text;
-  }
-  return text;
+kivo::HostText ResolvedLabelText(SchNode& label, const Text& text) {
+  if (text.empty() || text.View()[0] != '=' || !label.ownerDocument) return text;
+  const kivo::HostText wide = text;
+  auto& byName = label.server->ParametersOf(*label.ownerDocument);
+  auto found = byName.find(Folded(std::wstring_view(wide).substr(1)));
+  return found == byName.end() ? wide : found->second->label.text;
 }
 
-kivo::TLocation VertexAt(const std::vector<kivo::TLocation>& vertices, int index) {
+const std::unordered_map<std::wstring, SchParameterObject*>& SchematicServer::ParametersOf(SchNode& document) {
+  auto [at, added] = parametersOf_.try_emplace(&document);
+  if (added)
+    for (SchNode* child : document.children) {
+      if (child->kind != kivo::eParameter) continue;
+      if (auto* parameter = dynamic_cast<SchParameterObject*>(child))
+        at->second.emplace(Folded(parameter->name.Wide()), parameter);  // the first of a name wins
+    }
+  return at->second;
+}
+
+kivo::TLocation VertexAt(const ArenaList<kivo::TLocation>& vertices, int index) {
   if (index < 1 || static_cast<std::size_t>(index) > vertices.size())
     throw kivo::EHostError("ISch_Polygon.GetVertex: vertex " + std::to_string(index) + " outside 1.." +
                            std::to_string(vertices.size()));

@@ -3,8 +3,6 @@
 // sheet symbols and sheet templates; and generic objects of any other kind.
 #pragma once
 
-#include <vector>
-
 #include "model/sch_node.h"
 
 namespace refhost {
@@ -20,7 +18,7 @@ class SchGenericObject final : public SchGraphic<kivo::ISch_GraphicalObject> {
 // ---- texts ------------------------------------------------------------------
 
 struct TextProperties {
-  kivo::HostText text;
+  Text text;
   int fontId = 1;
   int orientation = 0;
   int justification = 0;
@@ -30,7 +28,7 @@ struct TextProperties {
 // a parameter of the label's sheet (first match, letters compared without
 // regard to case) and shows that parameter's text; anything else, or a name
 // without a parameter, shows the text as it is.
-kivo::HostText ResolvedLabelText(SchNode& label, const kivo::HostText& text);
+kivo::HostText ResolvedLabelText(SchNode& label, const Text& text);
 
 template <class I>
 class SchLabelBase : public SchGraphic<I> {
@@ -67,7 +65,7 @@ class SchLabelObject final : public SchLabelBase<kivo::ISch_Label> {
 class SchParameterObject final : public SchLabelBase<kivo::ISch_Parameter> {
  public:
   explicit SchParameterObject(int objectKind) { kind = objectKind; }
-  kivo::HostText name;
+  Text name;
   bool hidden = false;
   bool mirrored = false;
   kivo::HostText GetName() override;
@@ -85,7 +83,7 @@ class SchPowerObject final : public SchLabelBase<kivo::ISch_PowerObject> {
 class SchTextFrameObject final : public SchGraphic<kivo::ISch_TextFrame> {
  public:
   SchTextFrameObject() { kind = kivo::eTextFrame; }
-  kivo::HostText text;
+  Text text;
   int fontId = 1;
   kivo::TLocation corner;
   kivo::HostText GetText() override;
@@ -98,7 +96,7 @@ class SchTextFrameObject final : public SchGraphic<kivo::ISch_TextFrame> {
 class SchModelLinkObject final : public SchBasic<kivo::ISch_ModelLink> {
  public:
   SchModelLinkObject() { kind = kivo::eModelLink; }
-  kivo::HostText modelKind, modelName, pinMap;
+  Text modelKind, modelName, pinMap;
   bool current = false;
   kivo::HostText GetModelKind() override;
   bool GetIsCurrent() override;
@@ -113,7 +111,7 @@ class SchComponentObject final : public SchGraphic<kivo::ISch_Component> {
   SchComponentObject() { kind = kivo::eComponent; }
   int partCount = 1;
   int displayModeCount = 1;
-  kivo::HostText libraryName;
+  Text libraryName;
   SchParameterObject* designator = nullptr;
   SchParameterObject* comment = nullptr;
   int currentPartId = 1;
@@ -121,7 +119,7 @@ class SchComponentObject final : public SchGraphic<kivo::ISch_Component> {
   int orientation = 0;
   bool mirrored = false;
   int componentKind = 0;
-  std::vector<kivo::HostText> aliases;
+  ArenaList<Text> aliases;
   bool pinDisplayFlag = false;
 
   int GetPartCount() override;
@@ -143,16 +141,16 @@ class SchComponentObject final : public SchGraphic<kivo::ISch_Component> {
 class SchPinObject final : public SchGraphic<kivo::ISch_Pin> {
  public:
   SchPinObject() { kind = kivo::ePin; }
-  kivo::HostText name, designator;
+  Text name, designator;
   int orientation = 0;
   kivo::Coord length = 0;
   bool showName = true;
   bool showDesignator = true;
   int symbolInside = 0, symbolOutside = 0, symbolInnerEdge = 0, symbolOuterEdge = 0;
   int electricalType = 4;
-  kivo::HostText partSwapId, pinSwapId;
+  Text partSwapId, pinSwapId;
   bool hidden = false;
-  kivo::HostText hiddenNetName;
+  Text hiddenNetName;
 
   kivo::HostText GetName() override;
   kivo::HostText GetDesignator() override;
@@ -240,14 +238,14 @@ class SchEllipseObject final : public SchGraphic<kivo::ISch_Ellipse> {
 };
 
 // Vertices are numbered from 1; a number outside 1..count is a failing call.
-kivo::TLocation VertexAt(const std::vector<kivo::TLocation>& vertices, int index);
+kivo::TLocation VertexAt(const ArenaList<kivo::TLocation>& vertices, int index);
 
 template <class I>
 class SchPolygonBase : public SchGraphic<I> {
  public:
   bool solid = false;
   int lineWidth = 0;
-  std::vector<kivo::TLocation> vertices;
+  ArenaList<kivo::TLocation> vertices;
   bool GetIsSolid() override {
     HostCall("ISch_Polygon.GetIsSolid");
     return solid;
@@ -314,7 +312,7 @@ class SchNoERCObject final : public SchGraphic<kivo::ISch_NoERC> {
 class SchPortObject final : public SchGraphic<kivo::ISch_Port> {
  public:
   SchPortObject() { kind = kivo::ePort; }
-  kivo::HostText name;
+  Text name;
   int style = 0;
   int ioType = 0;
   kivo::HostText GetName() override;
@@ -343,7 +341,7 @@ class SchSheetSymbolObject final : public SchGraphic<kivo::ISch_SheetSymbol> {
 class SchSheetTemplateObject final : public SchGraphic<kivo::ISch_SheetTemplate> {
  public:
   SchSheetTemplateObject() { kind = kivo::eSheetTemplate; }
-  kivo::HostText fileName;
+  Text fileName;
   kivo::HostText GetFileName() override;
 };
 

@@ -124,7 +124,7 @@ void SchIteratorObject::SetIteratorOption(int option) {
 }
 
 kivo::Ref<kivo::ISch_BasicContainer> SchIteratorObject::Advance() {
-  const std::vector<SchNode*>& list = container_->children;
+  const ArenaList<SchNode*>& list = container_->children;
   while (next_ < list.size()) {
     SchNode* node = list[next_++];
     // Without a filter every kind passes, those outside 0..63 included; a
@@ -187,15 +187,15 @@ kivo::Ref<kivo::ISch_BasicContainer> SchematicServer::ObjectFromHandle(kivo::Obj
   return kivo::Ref<kivo::ISch_BasicContainer>(node ? node->Basic() : nullptr);
 }
 
-void SchematicServer::AdoptNode(std::unique_ptr<SchNode> object) {
-  object->server = this;
-  object->handle = static_cast<kivo::ObjectHandle>(objects_.size()) + 1;
-  objects_.push_back(std::move(object));
+void SchematicServer::AdoptNode(SchNode& object) {
+  object.server = this;
+  object.handle = static_cast<kivo::ObjectHandle>(objects_.size()) + 1;
+  objects_.push_back(&object);
 }
 
 SchNode* SchematicServer::Node(kivo::ObjectHandle handle) const {
   if (handle <= 0 || static_cast<std::uint64_t>(handle) > objects_.size()) return nullptr;
-  return objects_[static_cast<std::size_t>(handle - 1)].get();
+  return objects_[static_cast<std::size_t>(handle - 1)];
 }
 
 kivo::Ref<kivo::ISch_Iterator> SchematicServer::CreateIterator(SchNode& container) {

@@ -7,15 +7,18 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "kivo/client.h"
 #include "kivo/sch.h"
+#include "model/arena.h"
 #include "model/object.h"
 
 namespace refhost {
 
 class SchNode;
+class SchParameterObject;
 class SchematicServer;
 
 // A standard sheet style: its code (what ISch_Document.GetSheetStyle gives),
@@ -120,16 +123,21 @@ class SchematicServer final : public HostObject<kivo::IServerModule, kivo::ISch_
   kivo::Ref<kivo::ISch_FontManager> GetFontManager() override;
   kivo::Ref<kivo::ISch_BasicContainer> ObjectFromHandle(kivo::ObjectHandle handle) override;
 
-  // Takes over a new object and gives it the next handle (1, 2, 3, ...).
-  template <class T>
-  T& Adopt(std::unique_ptr<T> object) {
-    T& ref = *object;
-    AdoptNode(std::move(object));
-    return ref;
+  // A new object in the server's arena, with the next handle (1, 2, 3, ...).
+  template <class T, class... Args>
+  T& Create(Args&&... args) {
+    T& object = arena.New<T>(std::forward<Args>(args)...);
+    AdoptNode(object);
+    return object;
   }
   // The object behind a handle, or null (0 and unknown handles).
   SchNode* Node(kivo::ObjectHandle handle) const;
   std::size_t ObjectCount() const { return objects_.size(); }
+
+  // The parameters a document lists directly, by name with letters folded
+  // to upper case (the first of each name), for labels that show one.
+  // Indexed on first use.
+  const std::unordered_map<std::wstring, SchParameterObject*>& ParametersOf(SchNode& document);
 
   // Iterators of containers of this design.
   kivo::Ref<kivo::ISch_Iterator> CreateIterator(SchNode& container);
@@ -139,15 +147,19 @@ class SchematicServer final : public HostObject<kivo::IServerModule, kivo::ISch_
   // Every iterator ever created on this design.
   std::int64_t CreatedIterators() const { return created_; }
 
+  // The objects of this server, their texts and their lists (declared first:
+  // it goes last).
+  Arena arena;
   SchPreferencesObject preferences;
   SchFontManagerObject fontManager;
 
  private:
   friend class SchIteratorObject;
-  void AdoptNode(std::unique_ptr<SchNode> object);
+  void AdoptNode(SchNode& object);
   void Recycle(SchIteratorObject* iterator);
 
-  std::vector<std::unique_ptr<SchNode>> objects_;  // handle h at h - 1
+  std::vector<SchNode*> objects_;  // handle h at h - 1, in the arena
+  std::unordered_map<const SchNode*, std::unordered_map<std::wstring, SchParameterObject*>> parametersOf_;
   // Iterators handed out and not yet back: live ones, and destroyed ones a
   // caller still holds.  Only a few at a time, so a list is enough.
   std::vector<std::unique_ptr<SchIteratorObject>> iterators_;

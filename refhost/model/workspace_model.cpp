@@ -5,12 +5,12 @@ namespace refhost {
 namespace {
 // Indexes out of range are a failing host operation, as in the real host.
 
-template <class I, class T>
-kivo::Ref<I> ItemAt(const std::vector<std::unique_ptr<T>>& list, int index, const char* operation) {
+template <class I, class List>
+kivo::Ref<I> ItemAt(const List& list, int index, const char* operation) {
   if (index < 0 || static_cast<std::size_t>(index) >= list.size())
     throw kivo::EHostError(std::string(operation) + ": index " + std::to_string(index) + " out of range 0.." +
                            std::to_string(static_cast<long long>(list.size()) - 1));
-  return kivo::Ref<I>(list[static_cast<std::size_t>(index)].get());
+  return kivo::Ref<I>(list[static_cast<std::size_t>(index)]);
 }
 }  // namespace
 
@@ -227,19 +227,24 @@ kivo::Ref<kivo::IProject> WorkspaceObject::CurrentProject() {
 }
 kivo::Ref<kivo::IProject> WorkspaceObject::ProjectByPath(const kivo::HostText& path) {
   HostCall("IWorkspace.ProjectByPath");
-  std::wstring key = PathKey(path);
-  for (auto& p : projects)
-    if (PathKey(p->path) == key) return kivo::Ref<kivo::IProject>(p.get());
-  return {};
+  auto found = projectsByPath_.find(PathKey(path));
+  return kivo::Ref<kivo::IProject>(found == projectsByPath_.end() ? nullptr : found->second);
 }
 kivo::Ref<kivo::IDocument> WorkspaceObject::DocumentByPath(const kivo::HostText& path) {
   HostCall("IWorkspace.DocumentByPath");
-  std::wstring key = PathKey(path);
-  for (auto& p : projects)
-    for (auto& d : p->documents)
-      if (d && d->file && PathKey(d->file->path) == key) return kivo::Ref<kivo::IDocument>(d.get());
-  return {};
+  auto found = documentsByPath_.find(PathKey(path));
+  return kivo::Ref<kivo::IDocument>(found == documentsByPath_.end() ? nullptr : found->second);
 }
+void WorkspaceObject::Reindex() {
+  projectsByPath_.clear();
+  documentsByPath_.clear();
+  for (auto& p : projects) {
+    projectsByPath_.emplace(PathKey(p->path), p.get());
+    for (auto& d : p->documents)
+      if (d && d->file) documentsByPath_.emplace(PathKey(d->file->path), d.get());
+  }
+}
+
 kivo::Ref<kivo::IMessageList> WorkspaceObject::GetMessageList() {
   HostCall("IWorkspace.GetMessageList");
   return kivo::Ref<kivo::IMessageList>(&messageList);

@@ -4,9 +4,11 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "kivo/workspace.h"
+#include "model/arena.h"
 #include "model/client_model.h"
 #include "model/object.h"
 
@@ -24,10 +26,14 @@ struct HostDocument {
   std::unique_ptr<ServerDocumentObject> server;
 };
 
+// The objects of a flattened design (components, parameters, nets and net
+// items) lie in the arena of the design that holds them (DesignState::arena),
+// with their texts and lists; see arena.h.
+
 class FlatParameterObject final : public HostObject<kivo::IParameter> {
  public:
   kivo::ObjectHandle schHandle = 0;
-  kivo::HostText name, value;
+  Text name, value;
   kivo::ObjectHandle GetSchHandle() override;
   kivo::HostText GetName() override;
   kivo::HostText GetValue() override;
@@ -36,8 +42,8 @@ class FlatParameterObject final : public HostObject<kivo::IParameter> {
 class FlatComponentObject final : public HostObject<kivo::IComponent> {
  public:
   kivo::ObjectHandle schHandle = 0;
-  kivo::HostText designator, libraryReference, footprint;
-  std::vector<std::unique_ptr<FlatParameterObject>> parameters;
+  Text designator, libraryReference, footprint;
+  ArenaList<FlatParameterObject*> parameters;
   kivo::ObjectHandle GetSchHandle() override;
   kivo::HostText GetDesignator() override;
   kivo::HostText GetLibraryReference() override;
@@ -51,7 +57,7 @@ class ProjectObject;
 
 class NetItemObject final : public HostObject<kivo::INetItem> {
  public:
-  kivo::HostText partDesignator, pinNumber, otherKey, otherDesignator, kindName;
+  Text partDesignator, pinNumber, otherKey, otherDesignator, kindName;
   DocumentObject* ownerDocument = nullptr;
   bool itemFlag = false;
   kivo::ObjectHandle schHandle = 0;
@@ -67,8 +73,8 @@ class NetItemObject final : public HostObject<kivo::INetItem> {
 
 class NetObject final : public HostObject<kivo::INet> {
  public:
-  using Items = std::vector<std::unique_ptr<NetItemObject>>;
-  kivo::HostText name;
+  using Items = ArenaList<NetItemObject*>;
+  Text name;
   Items wires, pins, otherPins, ports, items;
   int memberCount = 0;
   bool flag1 = true, flag2 = false, flag3 = false;
@@ -96,8 +102,9 @@ class DocumentObject final : public HostObject<kivo::IDocument> {
   HostDocument* file = nullptr;
   kivo::HostText flattenedName;
   ProjectObject* project = nullptr;
-  std::vector<std::unique_ptr<FlatComponentObject>> components;
-  std::vector<std::unique_ptr<NetObject>> nets;
+  // In the design's arena.
+  std::vector<FlatComponentObject*> components;
+  std::vector<NetObject*> nets;
   kivo::HostText GetFileName() override;
   kivo::HostText GetDocumentKind() override;
   bool GetIsOpen() override;
@@ -135,6 +142,17 @@ class WorkspaceObject final : public HostObject<kivo::IWorkspace> {
   kivo::Ref<kivo::IProject> ProjectByPath(const kivo::HostText& path) override;
   kivo::Ref<kivo::IDocument> DocumentByPath(const kivo::HostText& path) override;
   kivo::Ref<kivo::IMessageList> GetMessageList() override;
+
+  // Indexes the projects and their documents by path for ProjectByPath and
+  // DocumentByPath.  Host::Install calls it; whoever changes the projects or
+  // their paths afterwards calls it again.
+  void Reindex();
+
+ private:
+  // By PathKey: the first project, and the first project document, with
+  // each path.
+  std::unordered_map<std::wstring, ProjectObject*> projectsByPath_;
+  std::unordered_map<std::wstring, DocumentObject*> documentsByPath_;
 };
 
 }  // namespace refhost

@@ -38,9 +38,18 @@ TEST_F(ExportEntryTest, AProjectExportWritesTheHeaderAndTheLogAndShowsTheStatus)
   // SOURCE_DATE_EPOCH=1700000000 is 2023-11-14 22:13:20 UTC.
   EXPECT_NE(out.find("  (timeStamp 2023 11 14 22 13 20)\r\n  (program \"Sanor KIVO\" \"7.2.90\")\r\n"),
             std::string::npos);
-  // An empty project still writes its netlist section, which logs its steps.
+  // An empty project still runs its definitions passes and writes its netlist
+  // section, which log their steps.
   EXPECT_EQ(ReadFile(Output("design.log")),
             "Velt Schematic ASCII File Export Log :\r\n"
+            "      Information : Start export of symbol definitions for parts\r\n"
+            "      Information : End export of symbol definitions for part\r\n"
+            "      Information : Start exporting the symbol definitions for power ports\r\n"
+            "      Warning :     End exporting the symbol defintions for power ports\r\n"
+            "      Information : Start exporting component definitions\r\n"
+            "      Information : End exporting component definitions\r\n"
+            "      Information : Start exporting component definitions for power ports\r\n"
+            "      Warning :     End exporting component definitions for powerports\r\n"
             "      Information : Start export of netlist\r\n"
             "      Information : Start export of component instances\r\n"
             "      Information : End export of component instances\r\n"
@@ -49,13 +58,16 @@ TEST_F(ExportEntryTest, AProjectExportWritesTheHeaderAndTheLogAndShowsTheStatus)
             "      Information : End export of netlist\r\n"
             "EndLog\r\n");
   EXPECT_EQ(display_.cursors, (std::vector<std::string>{"wait", "arrow"}));
-  // The writer's font walk shows its own progress before the export status.
-  EXPECT_EQ(display_.Codes(), (std::vector<int>{-3, -5, -6, -4, -3, 2, 2, -4}));
+  // The writer's font walk shows its own progress before the export status;
+  // the three definitions walks show theirs.
+  EXPECT_EQ(display_.Codes(),
+            (std::vector<int>{-3, -5, -6, -4, -3, 2, 2, -3, -5, -6, -4, -3, -5, -6, -4, -3, -5, -6, -4, -4}));
   EXPECT_EQ(display_.statuses[1].text, "Processing fonts");
   EXPECT_EQ(display_.statuses[5].text, "Exporting as Velt V16 ASCII design");
   EXPECT_EQ(display_.statuses[6].text, "design.log");
   ASSERT_EQ(display_.boxes.size(), 1u);
-  EXPECT_EQ(display_.boxes[0].rfind("information|", 0), 0u);
+  // Every design export ends its power-port passes with a warning.
+  EXPECT_EQ(display_.boxes[0].rfind("warning|", 0), 0u);
   EXPECT_TRUE(TempEntries().empty());
   EXPECT_EQ(refhost::Host::Get().workspace.projects[0]->prepareCount, 1);
   EXPECT_EQ(refhost::Runtime::Get().OutstandingRefs(), 0);
@@ -249,7 +261,7 @@ TEST_F(ExportEntryTest, AFailedWriteNeverReplacesTheTarget) {
             std::string::npos)
       << log;
   ASSERT_EQ(display_.boxes.size(), 1u);
-  EXPECT_EQ(display_.boxes[0].rfind("error|Error|There were Errors.", 0), 0u);
+  EXPECT_EQ(display_.boxes[0].rfind("error|Error|There were Warnings and Errors.", 0), 0u);
   EXPECT_TRUE(TempEntries().empty());
 }
 

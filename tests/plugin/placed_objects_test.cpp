@@ -61,6 +61,9 @@ class PlacedObjectsTest : public WriterTest {
   // A gate group list for a library name: part lists and normal names.
   void AddGateEq(const std::string& name, std::initializer_list<std::pair<const char*, const char*>> groups) {
     auto gateEq = std::make_unique<morix::TCompGateEq>();
+    // The builders keep the component's library name, the base of the name
+    // of a part in no group.
+    gateEq->BaseName = name;
     for (const auto& [parts, normalName] : groups) {
       auto names = std::make_unique<morix::TSymbolNamesEq>();
       names->NormalName = normalName;
@@ -103,8 +106,9 @@ TEST_F(PlacedObjectsTest, SymbolReferenceAndPlacement) {
       // The gate groups of exactly this name, not those of "gate".
       {R"("libraryName": "GATE", "currentPart": 2, "designator": {"text": "U4"})",
        R"((symbol (symbolRef "UPPER_1_N") (refDesRef "U4") (partNum 2) (pt 0 0))"},
+      // A part in no group: the name it would have without groups.
       {R"("libraryName": "GATE", "currentPart": 3, "designator": {"text": "U5"})",
-       R"((symbol (symbolRef "") (refDesRef "U5") (partNum 3) (pt 0 0))"},
+       R"((symbol (symbolRef "GATE_3_N") (refDesRef "U5") (partNum 3) (pt 0 0))"},
       {R"("libraryName": "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789")",
        R"((symbol (symbolRef "ABCDEFGHIJKLMNOPQRSTUVWXYZ0172") (refDesRef "") (partNum 1) (pt 0 0))"},
       {R"("libraryName": "A\"B", "designator": {"text": "Q\"1"})",

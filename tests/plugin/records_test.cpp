@@ -115,13 +115,14 @@ TEST_F(RecordsTest, LinesAndTheirStyles) {
 }
 
 TEST_F(RecordsTest, PolylinesAndPolygons) {
+  refhost::Arena arena;  // the model keeps vertex lists in an arena
   refhost::SchPolylineObject polyline(kivo::ePolyline);
-  polyline.vertices = {{0, 0}, {0, 0}, {100 * kMil, 0}, {100 * kMil, 50 * kMil}};
+  polyline.vertices.Assign(arena, {{0, 0}, {0, 0}, {100 * kMil, 0}, {100 * kMil, 50 * kMil}});
   refhost::SchPolygonObject polygon;
-  polygon.vertices = {{0, 0}, {100 * kMil, 0}, {100 * kMil, 50 * kMil}};
+  polygon.vertices.Assign(arena, {{0, 0}, {100 * kMil, 0}, {100 * kMil, 50 * kMil}});
   refhost::SchPolygonObject empty;
   refhost::SchPolylineObject single(kivo::ePolyline);
-  single.vertices = {{1, 1}};
+  single.vertices.Assign(arena, {{1, 1}});
 
   ExpectRecords({
       {"polyline drops its zero-length segment", [&](auto& f) { f.WritePolyline(polyline, 10 * kMil, 2); },

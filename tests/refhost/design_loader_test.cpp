@@ -210,10 +210,78 @@ TEST_F(DesignLoader, BrokenDesignsNameWhereAndWhat) {
        "nets[0].memberCount: value -2 is out of range"},
       // Odd keys are quoted in paths.
       {R"({"client": {"the version": "1"}})", "$.client[\"the version\"]: unknown field"},
+      // Values the JSON syntax allows and a design does not, wherever they lie.
+      {Sheet(R"({"type": "arc", "radius": 10e308})"),
+       "design.json: $.documents[0].objects[0].radius: number 10e308 is beyond the range of a double"},
+      {R"({"_note": [1, -9.9e308]})", "$._note[1]: number -9.9e308 is beyond the range of a double"},
+      {R"({"client": {"version": "a\u0000b"}})", "$.client.version: \\u0000 (NUL) is not allowed in a text"},
+      {R"({"client": {"_x\u0000": 1}})", "$.client: \\u0000 (NUL) is not allowed in a text or field name"},
+      {R"({"client": {"version": "\uDC00"}})",
+       "$.client.version: \\uDC00 is a low surrogate without a high one before it"},
+      {R"({"client": {"version": "\ud800"}})", "syntax error: the surrogate pair in string is invalid"},
   };
   for (const auto& c : cases) {
     std::string error = ErrorOf(c.text);
     EXPECT_NE(error.find(c.expected), std::string::npos) << "text: " << c.text << "\nerror: " << error;
+  }
+}
+
+// Two projects sharing documents; net items that alternate between sheets and
+// name one sheet in several spellings each land on their own project's
+// document.  The workspace finds projects and documents by path in any
+// letter case and with either separator, the first project's document first.
+TEST_F(DesignLoader, NetItemsAndWorkspaceFindDocumentsByPath) {
+  Install(R"({"documents": [{"path": "C:\\D\\A.SchDoc", "kind": "SCH"}, {"path": "C:\\D\\B.SchDoc", "kind": "SCH"}],
+    "workspace": {"projects": [
+      {"path": "C:\\D\\P.PrjPcb", "documents": ["C:\\D\\A.SchDoc", "C:\\D\\B.SchDoc"],
+       "flattened": {"nets": [{"pins": [{"document": "C:\\D\\A.SchDoc"}, {"document": "C:\\D\\B.SchDoc"},
+                                        {"document": "c:/d/a.schdoc"}, {"document": "C:\\D\\B.SchDoc"}]}]}},
+      {"path": "C:\\D\\Q.PrjPcb", "documents": ["C:\\D\\B.SchDoc"],
+       "flattened": {"nets": [{"pins": [{"document": "C:\\D\\B.SchDoc"}]}]}}]}})");
+  kivo::IWorkspace& ws = Host::Get().workspace;
+  Ref<kivo::IProject> p = ws.ProjectByPath(L"c:/D/p.prjpcb");
+  Ref<kivo::IProject> q = ws.ProjectByPath(L"C:\\D\\Q.PrjPcb");
+  ASSERT_TRUE(p && q);
+  EXPECT_EQ(p->GetProjectFullPath(), L"C:\\D\\P.PrjPcb");
+  EXPECT_FALSE(ws.ProjectByPath(L"C:\\D\\R.PrjPcb"));
+
+  Ref<kivo::INet> net = p->GetFlattenedDocument()->GetNet(0);
+  const std::vector<Ref<kivo::IDocument>> expected = {p->GetDocument(0), p->GetDocument(1), p->GetDocument(0),
+                                                      p->GetDocument(1)};
+  for (int i = 0; i < net->GetPinCount(); ++i)
+    EXPECT_EQ(net->GetPin(i)->GetOwnerDocument(), expected[static_cast<std::size_t>(i)]) << "pin " << i;
+  EXPECT_EQ(q->GetFlattenedDocument()->GetNet(0)->GetPin(0)->GetOwnerDocument(), q->GetDocument(0));
+
+  EXPECT_EQ(ws.DocumentByPath(L"c:/d/b.SCHDOC"), p->GetDocument(1));
+  EXPECT_FALSE(ws.DocumentByPath(L"C:\\D\\C.SchDoc"));
+}
+
+// A surrogate pair and the other control escapes are whole characters: they load.
+TEST_F(DesignLoader, EscapedCharactersLoad) {
+  Install(R"({"client": {"version": "\ud83d\ude00\u0001\u00e9"}})");
+  EXPECT_EQ(Host::Get().client.GetServerInfo(L"Client")->GetVersionText(), L"\U0001F600\x01\u00e9");
+}
+
+// A message quotes a short excerpt of a bad name or value, with nothing
+// unprintable in it, however long or odd the text is.
+TEST_F(DesignLoader, MessagesQuoteShortPrintableExcerpts) {
+  const std::string longName(1 << 20, 'n');
+  const struct {
+    std::string text;
+    const char* expected;
+  } cases[] = {
+      {R"({"client": {")" + longName + R"(": 1}})", "unknown field \"nnnnn"},
+      {Sheet(R"({"type": "noErc", "id": ")" + longName + R"("}, {"type": "noErc", "id": ")" + longName + R"("})"),
+       "duplicate id \"nnnnn"},
+      {R"({"client": {"\u001b[2J\u009b\u007f": 1}})", "unknown field \"\\u001b[2J\\u009b\\u007f\""},
+      {R"({"fonts": [{"id": 1, "face": 2}], "client": "\u001b\u00e9"})",
+       "expected the client record (object) or null, found \"\\u001b\u00e9\""},
+  };
+  for (const auto& c : cases) {
+    const std::string error = ErrorOf(c.text);
+    EXPECT_NE(error.find(c.expected), std::string::npos) << error.substr(0, 200);
+    EXPECT_LT(error.size(), 400u);
+    for (char ch : error) EXPECT_GE(static_cast<unsigned char>(ch), 0x20) << error.substr(0, 200);
   }
 }
 

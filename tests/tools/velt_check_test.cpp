@@ -63,10 +63,8 @@ TEST(VeltCheckTest, WellFormedFilesAndTheirFaults) {
 // and exactly these: once the symbols are written, this test fails until the
 // entry is removed.
 TEST(VeltCheckTest, TheGoldenOutputsPass) {
-  const std::map<std::string, std::vector<std::string>> knownGaps = {
-      {"small-design.sch",
-       {"symbolRef \"RES_1_N\" names no symbol of the file", "symbolRef \"VCC_1_N\" names no symbol of the file"}},
-  };
+  // References the exporter leaves dangling by design, by file.
+  const std::map<std::string, std::vector<std::string>> knownGaps = {};
   int checked = 0;
   for (const auto& entry : std::filesystem::directory_iterator(MORIX_GOLDEN_DIR)) {
     const std::string ext = entry.path().extension().string();
