@@ -84,7 +84,8 @@ bool BuildGateEqFromSwapGroups(kivo::ISch_Component* component, const TPartList&
       if (!part.SwapGroup.empty() && EqualsIgnoringAsciiCase(entry.key, part.SwapGroup) &&
           SamePinGeometry(part, *entry.representative)) {
         entry.representative = &part;
-        entry.parts += "," + FormatInt(static_cast<std::int64_t>(i));
+        entry.parts += ',';
+        entry.parts += FormatInt(static_cast<std::int64_t>(i));
         joined = true;
         break;
       }
@@ -216,7 +217,8 @@ bool BuildGateEqFromGeometry(kivo::ISch_Component* component, const THandleList*
         }
         const int v = IntegerValue(FromHost(q.key));
         if (v > 0 || (v == 0 && fits(q, entry))) {
-          entry.parts += "," + FormatInt(q.part);
+          entry.parts += ',';
+          entry.parts += FormatInt(q.part);
           entry.members.insert(q.part);
           placed = true;
           break;
