@@ -59,30 +59,40 @@ class HostCliTest : public ::testing::Test {
   ScratchDir outputs_;
 };
 
-TEST_F(HostCliTest, ExportsTheSmallDesignByteForByte) {
-  ProcessResult r =
-      Run({"--output", Out("small-design.sch"), "--trace", Out("trace.txt"), kGolden + "/small-design.json"});
-  ASSERT_EQ(r.exitCode, 0) << r.err;
-  ExpectGolden("small-design.sch", Read("small-design.sch"));
-  ExpectGolden("small-design.log", Read("small-design.log"));
-  ExpectGolden("small-design.trace", Read("trace.txt"));
-  EXPECT_TRUE(std::filesystem::is_empty(temp_.Path()));
-}
+// The golden exports: the small designs with their host-call traces, the
+// bundled examples (a project with a schematic library, its library, and a
+// project without one) with their logs.
+struct GoldenExport {
+  const char* what;
+  std::string design;
+  std::vector<std::string> options;
+  std::string output;  // also the golden file's name; the log is beside it
+  bool trace;
+};
 
-TEST_F(HostCliTest, ExportsTheSmallLibraryByteForByte) {
-  ProcessResult r = Run({"--output", Out("small-library.lia"), "--type", "LIA", "--library", "C:/Demo/parts.schlib",
-                         "--trace", Out("trace.txt"), kGolden + "/small-design.json"});
-  ASSERT_EQ(r.exitCode, 0) << r.err;
-  ExpectGolden("small-library.lia", Read("small-library.lia"));
-  ExpectGolden("small-library.log", Read("small-library.log"));
-  ExpectGolden("small-library.trace", Read("trace.txt"));
-}
-
-TEST_F(HostCliTest, TheBundledExampleExports) {
-  for (const char* type : {"SCH", "LIA"}) {
-    ProcessResult r = Run({"-o", Out(std::string("example.") + type), "-t", type, kExamples + "/example-design.json"});
-    ASSERT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(ReadFile(Out(std::string("example.") + type)).rfind("MORIX_ASCII \"", 0), 0u);
+TEST_F(HostCliTest, ExportsByteForByte) {
+  const GoldenExport exports[] = {
+      {"small design", kGolden + "/small-design.json", {}, "small-design.sch", true},
+      {"small library", kGolden + "/small-design.json", {"--type", "LIA", "--library", "C:/Demo/parts.schlib"},
+       "small-library.lia", true},
+      {"example design", kExamples + "/example-design.json", {}, "example-design.sch", false},
+      {"example library", kExamples + "/example-design.json",
+       {"--type", "LIA", "--library", "C:\\Designs\\Demo\\Demo.SchLib"}, "example-library.lia", false},
+      {"design without a library", kExamples + "/design-without-library.json", {}, "design-without-library.sch",
+       false},
+  };
+  for (const GoldenExport& e : exports) {
+    std::vector<std::string> args = {"--output", Out(e.output)};
+    args.insert(args.end(), e.options.begin(), e.options.end());
+    if (e.trace) args.insert(args.end(), {"--trace", Out("trace.txt")});
+    args.push_back(e.design);
+    ProcessResult r = Run(args);
+    ASSERT_EQ(r.exitCode, 0) << e.what << "\n" << r.err;
+    const std::string log = e.output.substr(0, e.output.rfind('.')) + ".log";
+    ExpectGolden(e.output, Read(e.output));
+    ExpectGolden(log, Read(log));
+    if (e.trace) ExpectGolden(e.output.substr(0, e.output.rfind('.')) + ".trace", Read("trace.txt"));
+    EXPECT_TRUE(std::filesystem::is_empty(temp_.Path())) << e.what;
   }
 }
 
