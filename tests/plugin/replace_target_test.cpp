@@ -33,6 +33,11 @@ class ReplaceTargetTest : public PluginTest {
 TEST_F(ReplaceTargetTest, ReplacesTheTargetAcrossFileSystemsAndLeavesNoSource) {
   WriteFile(Output("a.sch"), "old");
   std::string source = Source("new");
+  struct stat sourceStat, targetStat;
+  ASSERT_EQ(::stat(source.c_str(), &sourceStat), 0);
+  ASSERT_EQ(::stat(Output("a.sch").c_str(), &targetStat), 0);
+  if (sourceStat.st_dev == targetStat.st_dev)
+    GTEST_SKIP() << "the temporary folder and the outputs share a file system here (no /dev/shm)";
   EXPECT_TRUE(morix::ReplaceTargetFile(source, Output("a.sch")));
   EXPECT_EQ(ReadFile(Output("a.sch")), "new");
   EXPECT_FALSE(morix::platform::FileExists(source));

@@ -322,12 +322,18 @@ TEST_F(DesignLoader, SurvivesHostileText) {
                                "parameters": [{"name": "V", "text": "1"}]}, {"type": "wire", "vertices": [[0, 0]]})");
   for (std::size_t cut = 0; cut < full.size(); ++cut) texts.push_back(full.substr(0, cut));
 
+  // Each text loads or is refused with a design error that names its source
+  // and stays short; nothing else leaves the loader.
   for (const std::string& text : texts) {
     try {
-      LoadDesignText(text, "hostile.json");
-    } catch (const DesignError&) {
+      EXPECT_NE(LoadDesignText(text, "hostile.json"), nullptr);
+    } catch (const DesignError& e) {
+      const std::string message = e.what();
+      EXPECT_EQ(message.rfind("hostile.json", 0), 0u) << message.substr(0, 200);
+      EXPECT_LT(message.size(), 400u) << message.substr(0, 200);
     }
   }
+  EXPECT_NO_THROW(LoadDesignText(full, "hostile.json"));
 }
 
 }  // namespace
