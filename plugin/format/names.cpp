@@ -45,21 +45,38 @@ std::string EscapeQuoted(const std::string& text) {
 namespace {
 // Whether a text placed between quotes as it is reads back as itself.
 bool ReadsBackVerbatim(std::string_view text) {
-  return text.find('"') == std::string_view::npos && text.find("\\\\") == std::string_view::npos &&
+  return text.find_first_of("\"\r\n") == std::string_view::npos && text.find("\\\\") == std::string_view::npos &&
          (text.empty() || text.back() != '\\');
+}
+
+// Line breaks inside a quoted text as the two characters \r and \n, the
+// form text frames use: no line of the file ends inside a string.
+std::string WithoutLineBreaks(std::string text) {
+  if (text.find_first_of("\r\n") == std::string::npos) return text;
+  std::string out;
+  out.reserve(text.size() + 8);
+  for (char c : text) {
+    if (c == '\r')
+      out += "\\r";
+    else if (c == '\n')
+      out += "\\n";
+    else
+      out += c;
+  }
+  return out;
 }
 }  // namespace
 
 std::string QuotedBody(std::string_view text, TQuoting quoting) {
   switch (quoting) {
     case TQuoting::Escaped:
-      return EscapeQuoted(std::string(text));
+      return WithoutLineBreaks(EscapeQuoted(std::string(text)));
     case TQuoting::Verbatim:
-      return ReadsBackVerbatim(text) ? std::string(text) : EscapeQuoted(std::string(text));
+      return ReadsBackVerbatim(text) ? std::string(text) : WithoutLineBreaks(EscapeQuoted(std::string(text)));
     case TQuoting::PreEscaped:
       break;
   }
-  return std::string(text);
+  return WithoutLineBreaks(std::string(text));
 }
 
 std::string Quoted(std::string_view text, TQuoting quoting) {

@@ -250,8 +250,12 @@ std::string TBuilder::SymbolObjects(const TLibSymbol& def, const TPlacedSymbol* 
     if (style == 0 && def.hasAlternate) return {0, 1};
     return {0};
   };
+  // A symbol of one unit draws its body in unit 0 ("common"); the host's
+  // one-part components own their drawing as part 1, so such items become
+  // part 1's.  With several units, unit 0 stays common to all parts.
   auto owner = [&](int unit, int mode) {
-    return ",\"ownerPart\":" + std::to_string(unit) + ",\"ownerDisplayMode\":" + std::to_string(mode);
+    const int part = unit == 0 && def.unitCount <= 1 ? 1 : unit;
+    return ",\"ownerPart\":" + std::to_string(part) + ",\"ownerDisplayMode\":" + std::to_string(mode);
   };
   for (std::size_t k = 0; k < def.pins.size(); ++k) {
     const TLibPin& p = def.pins[k];

@@ -24,6 +24,15 @@ TEST(EscapeQuotedTest, EscapesQuotesAndBackslashesOnly) {
   for (const TextCase& c : cases) EXPECT_EQ(EscapeQuoted(c.input), c.expected) << c.input;
 }
 
+// No line of the file ends inside a string: line breaks are written as \r
+// and \n whichever way the text is quoted.
+TEST(QuotedTest, LineBreaksNeverEndALine) {
+  EXPECT_EQ(morix::Quoted("Filter:\nFc = 1kHz", morix::TQuoting::Escaped), "\"Filter:\\nFc = 1kHz\"");
+  EXPECT_EQ(morix::Quoted("a\r\nb", morix::TQuoting::Verbatim), "\"a\\r\\nb\"");
+  EXPECT_EQ(morix::Quoted("a\\b\nc", morix::TQuoting::Verbatim), "\"a\\\\b\\nc\"");
+  EXPECT_EQ(morix::Quoted("a\\\"\n", morix::TQuoting::PreEscaped), "\"a\\\"\\n\"");
+}
+
 TEST(QuotedTest, VerbatimEscapesOnlyWhatWouldNotReadBack) {
   const TextCase cases[] = {
       {"", ""},
