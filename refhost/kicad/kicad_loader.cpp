@@ -593,7 +593,7 @@ std::string TBuilder::Run() {
     docPaths += (d ? "," : "") + Quote(pr_.docs[d].path);
   }
   if (opt_.libraryDocument) {
-    const std::string lib = (fs::path(pr_.projectPath).parent_path() / (pr_.name + ".kicad_sym")).string();
+    const std::string lib = (fs::path(pr_.projectPath).parent_path() / (pr_.name + ".SchLib")).string();
     docs += "," + LibraryDocument(lib);
     docPaths += "," + Quote(lib);
   }

@@ -242,7 +242,7 @@ TEST_F(KicadMapping, LibraryDocumentOfTheDefinitions) {
   ASSERT_EQ(docs.Size(), 2u);
   const rapidjson::Value& lib = docs[1];
   EXPECT_STREQ(lib["kind"].GetString(), "SCHLIB");
-  EXPECT_NE(std::string(lib["path"].GetString()).find("flat.kicad_sym"), std::string::npos);
+  EXPECT_NE(std::string(lib["path"].GetString()).find("flat.SchLib"), std::string::npos);
   ASSERT_EQ(lib["objects"].Size(), 3u);
   const rapidjson::Value& dual = lib["objects"][2];
   EXPECT_STREQ(dual["libraryName"].GetString(), "Test:DUAL");
