@@ -1,12 +1,16 @@
 // Exports of a large design: the whole call of the entry point, as the host
-// makes it, on the design the loader benchmark uses.  Reports the time per
-// export and the process's peak memory.
+// makes it, on the design the loader benchmark generates, in both branches of
+// the design export and as a library; and the per-sheet passes of designs of
+// growing size.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <ctime>
+#include <fstream>
+#include <iterator>
 #include <filesystem>
 #include <string>
 
@@ -22,6 +26,7 @@
 #include "host/sch_server.h"
 #include "large_design.h"
 #include "model/host.h"
+#include "runtime/runtime.h"
 #include "sheet/placed_objects.h"
 #include "writer/writer_state.h"
 
@@ -33,32 +38,79 @@ double PeakResidentMegabytes() {
   return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
-// One large design installed in the reference host for all runs.
-void InstallLargeDesign() {
-  static bool installed = false;
-  if (installed) return;
-  installed = true;
-  const std::string text = bench::GenerateLargeDesign(bench::LargeDesignSize{});
-  refhost::Host::Get().Install(refhost::LoadDesignText(text, "large.json"));
+constexpr const wchar_t* kLargeLibraryPath = L"C:\\Designs\\Large\\Large.SchLib";
+
+// Installs the generated design `scale` times the benchmark's size, with or
+// without the project's library document.
+void InstallLargeDesign(double scale, bool projectLibrary) {
+  bench::LargeDesignSize size = bench::ScaledDesign(scale, false);
+  size.projectLibrary = projectLibrary;
+  refhost::Host::Get().Install(refhost::LoadDesignText(bench::GenerateLargeDesign(size), "large.json"));
   morix::BindHost();
 }
 
-void BM_ExportLargeDesign(benchmark::State& state) {
-  InstallLargeDesign();
+// Processor seconds to write `text` again with one write call per line (a
+// record or one line of one): what any exporter of these bytes must spend.
+double WriteFloorSeconds(const std::string& text, const std::string& path) {
+  const std::clock_t start = std::clock();
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (!file) return 0;
+  std::setvbuf(file, nullptr, _IOFBF, 1 << 20);
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t end = text.find('\n', at);
+    end = end == std::string::npos ? text.size() : end + 1;
+    std::fwrite(text.data() + at, 1, end - at, file);
+    at = end;
+  }
+  std::fclose(file);
+  return static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
+}
+
+// A whole export through the entry point, as the host makes it: "SCH" of the
+// project (its library branch with the library document, the design branch
+// without) or "LIA" of its library.  Reports processor time against the
+// floor of writing the same bytes, the output's size and peak memory.
+void BM_Export(benchmark::State& state, double scale, bool projectLibrary, const char* type) {
+  InstallLargeDesign(scale, projectLibrary);
   char folder[] = "/tmp/morix-bench-XXXXXX";
   if (!mkdtemp(folder)) {
     state.SkipWithError("cannot create a scratch folder");
     return;
   }
-  const std::string output = std::string(folder) + "/large.sch";
-  const std::string params = "FileName=" + output + "|FileType=SCH";
-  for (auto _ : state) Morix16Saver(params.c_str());
-  std::error_code ec;
-  state.counters["output_MB"] = static_cast<double>(std::filesystem::file_size(output, ec)) / 1e6;
+  const std::string output = std::string(folder) + (std::string(type) == "LIA" ? "/large.lia" : "/large.sch");
+  if (std::string(type) == "LIA") {
+    // The library export finds its library under the output path.
+    refhost::Host& host = refhost::Host::Get();
+    host.HoldDocumentAs(*host.FindDocument(kLargeLibraryPath), refhost::Widen(output));
+  }
+  const std::string params = "FileName=" + output + "|FileType=" + type;
+  double cpu = 0;
+  for (auto _ : state) {
+    const std::clock_t start = std::clock();
+    Morix16Saver(params.c_str());
+    cpu += static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
+  }
+  std::ifstream in(output, std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const double floor = WriteFloorSeconds(text, std::string(folder) + "/floor.txt");
+  const double perExport = cpu / static_cast<double>(state.iterations());
+  state.counters["export_ms"] = 1000 * perExport;
+  state.counters["floor_ms"] = 1000 * floor;
+  state.counters["x_floor"] = floor > 0 ? perExport / floor : 0;
+  state.counters["output_MB"] = static_cast<double>(text.size()) / 1e6;
   state.counters["peak_RSS_MB"] = PeakResidentMegabytes();
+  std::error_code ec;
   std::filesystem::remove_all(folder, ec);
+  refhost::Host::Get().Clear();
 }
-BENCHMARK(BM_ExportLargeDesign)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_Export, design_with_library, 1.0, true, "SCH")->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_Export, design_without_library, 1.0, false, "SCH")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK_CAPTURE(BM_Export, library, 1.0, true, "LIA")->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_Export, design_with_library_x8, 8.0, true, "SCH")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 // The per-sheet passes on the installed design: the netlist once (it names
 // the power ports), then every sheet's wires, buses, ports, placed parts and

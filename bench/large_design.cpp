@@ -91,12 +91,23 @@ void Part(Writer& w, const Layout& l, int part) {
     << 8 + (part % 3) * 6 << R"(", "current": true, "pinMap": "(1:1),(2:2),(3:3),"}]})";
 }
 
+// Where a net's wire starts on its sheet.
+struct Point {
+  int x, y;
+};
+Point WireStart(const Layout& l, int net) {
+  const int part = l.PartOfSlot(2LL * net);
+  const int local = part - l.FirstPart(l.SheetOfPart(part));
+  return {400 + (local % 20) * 500, 400 + (local / 20) * 400 - (net % 3) * 100};
+}
+
+// Every fifteenth net has a port where its wire starts.
+bool HasPort(int net) { return net % 15 == 0; }
+
 void Net(Writer& w, const Layout& l, int net) {
-  long long slot = 2LL * net;
-  int part = l.PartOfSlot(slot);
-  int local = part - l.FirstPart(l.SheetOfPart(part));
-  int x = 400 + (local % 20) * 500;
-  int y = 400 + (local / 20) * 400 - (net % 3) * 100;
+  const Point start = WireStart(l, net);
+  const int x = start.x;
+  const int y = start.y;
   w << R"(
       {"type": "wire", "id": "W)"
     << net + 1 << R"(", "lineWidth": "small", "vertices": [[)" << x << ", " << y << "], [" << x - 200 << ", " << y
@@ -105,6 +116,11 @@ void Net(Writer& w, const Layout& l, int net) {
     w << R"(,
       {"type": "netLabel", "location": [)"
       << x - 180 << ", " << y << R"(], "text": "N)" << net + 1 << R"(", "fontId": 1})";
+  if (HasPort(net))
+    w << R"(,
+      {"type": "port", "id": "P)"
+      << net + 1 << R"(", "location": [)" << x << ", " << y << R"(], "name": "N)" << net + 1 << R"(", "style": )"
+      << net % 8 << R"(, "ioType": )" << net % 4 << "}";
 }
 
 void Sheet(Writer& w, const Layout& l, int sheet, const std::vector<std::vector<int>>& netsBySheet) {
@@ -126,6 +142,18 @@ void Sheet(Writer& w, const Layout& l, int sheet, const std::vector<std::vector<
   for (int net : netsBySheet[static_cast<std::size_t>(sheet)]) {
     w << ",";
     Net(w, l, net);
+  }
+  // A bus down the sheet's left edge, and an entry where the sheet's first
+  // wire ends, so that wire ends on the bus.
+  w << R"(,
+      {"type": "bus", "lineWidth": "small", "vertices": [[100, 100], [100, 9500]]})";
+  const auto& nets = netsBySheet[static_cast<std::size_t>(sheet)];
+  if (!nets.empty()) {
+    const Point start = WireStart(l, nets.front());
+    w << R"(,
+      {"type": "busEntry", "location": [)"
+      << start.x - 200 << ", " << start.y - 300 << R"(], "corner": [)" << start.x - 300 << ", " << start.y - 200
+      << "]}";
   }
   w << "\n    ]}";
 }
@@ -188,7 +216,11 @@ void Flattened(Writer& w, const Layout& l) {
     PinItem(w, l, l.FirstSlot(net));
     w << ", ";
     PinItem(w, l, l.SecondSlot(net));
-    w << "]}";
+    w << "]";
+    if (HasPort(net))
+      w << R"(, "ports": [{"document": ")" << SheetPath(l.SheetOfNet(net)) << R"(", "sch": "P)" << net + 1
+        << R"(", "kindName": "Port"}])";
+    w << "}";
   }
   w << "]}";
 }
@@ -232,8 +264,9 @@ std::string GenerateLargeDesign(const LargeDesignSize& size) {
     "projects": [{
       "path": "C:\\Designs\\Large\\Large.PrjPcb",
       "documents": [)";
-  for (int sheet = 0; sheet < l.size.sheets; ++sheet) w << "\"" << SheetPath(sheet) << "\", ";
-  w << "\"" << kLibraryPath << "\"],";
+  for (int sheet = 0; sheet < l.size.sheets; ++sheet) w << (sheet ? ", " : "") << "\"" << SheetPath(sheet) << "\"";
+  if (size.projectLibrary) w << ", \"" << kLibraryPath << "\"";
+  w << "],";
   Flattened(w, l);
   w << R"(
     }]

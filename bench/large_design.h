@@ -1,7 +1,8 @@
 // A generator of large design files for benchmarks of the design loader and
-// of exports: one project of many sheets full of placed parts, wires and
-// labels, a schematic library, and an explicit flattened design whose nets
-// connect the parts' pins.
+// of exports: one project of many sheets full of placed parts, wires, labels,
+// power ports, a bus with its entries and ports, a schematic library of
+// two-part components with footprints, and an explicit flattened design whose
+// nets connect the parts' pins and ports.
 #pragma once
 
 #include <string>
@@ -17,6 +18,9 @@ struct LargeDesignSize {
   // sheet, instead of beside its first pin: the net items of one net then
   // name two documents.  The text is of about the same size.
   bool crossSheet = false;
+  // Whether the project lists its schematic library document: without it the
+  // export takes its symbols from the placed parts.
+  bool projectLibrary = true;
 };
 
 // The benchmark design times `scale` (1/8, 1, 8, ...): sheets, parts and nets
