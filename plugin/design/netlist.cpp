@@ -273,6 +273,8 @@ class TNetTable {
       powerByText_[FoldCase(registry.Objects(i)->NetText)].push_back(i);
   }
 
+  void Reserve(std::size_t nets) { table_.reserve(nets); }
+
   void CollectNet(kivo::INet& net) {
     const std::string name = FromHost(net.GetNetName());
     const int wires = net.GetWireCount();
@@ -310,13 +312,35 @@ class TNetTable {
 
   // Net order: letters folded first, lower case before upper case when that
   // is the only difference, then byte by byte; the same on every machine.
+  // Each name's folded text and case pattern are made once, so the sort
+  // compares plain strings (the order of a sorted, case-sensitive string
+  // list).
   std::vector<const std::pair<const std::string, TNetNodes>*> Sorted() const {
+    struct TKey {
+      std::string folded;
+      std::string cases;  // '1' for an upper-case letter, '0' for any other byte
+      const std::pair<const std::string, TNetNodes>* entry;
+    };
+    std::vector<TKey> keys;
+    keys.reserve(table_.size());
+    for (const auto& entry : table_) {
+      TKey key{entry.first, std::string(entry.first.size(), '0'), &entry};
+      for (std::size_t i = 0; i < key.folded.size(); ++i) {
+        char& c = key.folded[i];
+        if (c >= 'A' && c <= 'Z') {
+          c = static_cast<char>(c - 'A' + 'a');
+          key.cases[i] = '1';
+        }
+      }
+      keys.push_back(std::move(key));
+    }
+    std::sort(keys.begin(), keys.end(), [](const TKey& a, const TKey& b) {
+      const int byFolded = a.folded.compare(b.folded);
+      return byFolded != 0 ? byFolded < 0 : a.cases < b.cases;
+    });
     std::vector<const std::pair<const std::string, TNetNodes>*> entries;
-    entries.reserve(table_.size());
-    for (const auto& entry : table_) entries.push_back(&entry);
-    const TStringList order(TListOrder::Sorted, TListCase::Sensitive);
-    std::sort(entries.begin(), entries.end(),
-              [&](const auto* a, const auto* b) { return order.Compare(a->first, b->first) < 0; });
+    entries.reserve(keys.size());
+    for (const TKey& key : keys) entries.push_back(key.entry);
     return entries;
   }
 
@@ -342,6 +366,7 @@ void WriteNets(TSchWriterState& w, kivo::IDocument* flattened) {
   if (flattened) {
     TNetTable table(w.PowerObjectRegistry);
     const int count = flattened->GetNetCount();
+    table.Reserve(static_cast<std::size_t>(std::max(count, 0)));
     for (int i = 0; i < count; ++i)
       if (kivo::Ref<kivo::INet> net = flattened->GetNet(i)) table.CollectNet(*net);
     for (const auto* entry : table.Sorted()) WriteNet(w, entry->first, entry->second);

@@ -9,6 +9,7 @@
 #include "design/project_file.h"
 #include "host/exporter_status.h"
 #include "host/host_binding.h"
+#include "host/sch_server.h"
 #include "host/messages.h"
 #include "library/lib_file.h"
 #include "log/export_log.h"
@@ -238,6 +239,8 @@ extern "C" std::int32_t Morix16Saver(const char* Params) {
   platform::SetDecimalSeparator('.');
   ShowWaitCursor();
   try {
+    // One export asks for the schematic server once.
+    TSchServerScope server;
     if (fileType == "SCH") ExportProject(projectFileName, fileName);
     if (fileType == "LIA") ExportLibrary(projectFileName, fileName);
   } catch (...) {

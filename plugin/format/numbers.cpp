@@ -220,12 +220,52 @@ const char* UnitSuffix(int units) {
   return units >= 0 && units < 8 ? kSuffix[units] : "";
 }
 
+namespace {
+
+// Mils from whole host units, by integer arithmetic: exact wherever the
+// digit after the third decimal is not 5, since then the converted double
+// lies at least a tenth of a thousandth away from a rounding boundary and
+// the conversion's error cannot move it across.  False for the ties, which
+// the binary value of the double decides.
+bool FormatMilsExactly(std::int32_t value, std::string& out) {
+  const std::int64_t magnitude = value < 0 ? -static_cast<std::int64_t>(value) : value;
+  const std::int64_t rest = magnitude % 10000;  // ten-thousandths of a mil
+  if (rest % 10 == 5) return false;
+  std::uint64_t whole = static_cast<std::uint64_t>(magnitude / 10000);
+  std::uint64_t thousandths = static_cast<std::uint64_t>(rest / 10 + (rest % 10 > 5 ? 1 : 0));
+  if (thousandths == 1000) {
+    ++whole;
+    thousandths = 0;
+  }
+  if (value < 0 && (whole != 0 || thousandths != 0)) out += '-';
+  AppendInteger(out, whole);
+  if (thousandths != 0) {
+    char digits[3] = {static_cast<char>('0' + thousandths / 100), static_cast<char>('0' + thousandths / 10 % 10),
+                      static_cast<char>('0' + thousandths % 10)};
+    int len = 3;
+    while (digits[len - 1] == '0') --len;
+    out += '.';
+    out.append(digits, static_cast<std::size_t>(len));
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string FormatCoord(std::int32_t value, int units) {
+  if (units == kMil) {
+    std::string out;
+    if (FormatMilsExactly(value, out)) return out;
+  }
+  return FormatCoordConverted(value, units);
+}
+
 // The value is cut into its whole part and its fraction; the fraction is
 // rounded to 3 (imperial) or 5 (metric) decimals, the product being formed in
 // extended precision and rounded half to even, so a binary value just above
 // or below a decimal half decides the digit.  The sum is then printed with 3
 // or 2 decimals and trailing zeros and a bare point are removed.
-std::string FormatCoord(std::int32_t value, int units) {
+std::string FormatCoordConverted(std::int32_t value, int units) {
   if (units == kAutoImperial) units = AutoUnit(value, 0);
   if (units == kAutoMetric) units = AutoUnit(value, 1);
   const bool metric = IsMetric(units);

@@ -57,6 +57,9 @@ enum TUnit : int {
 };
 
 std::string FormatCoord(std::int32_t value, int units);
+// FormatCoord by the conversion through a double in every case; FormatCoord
+// takes a shorter road for mils that gives the same text.
+std::string FormatCoordConverted(std::int32_t value, int units);
 std::string FormatCoordUnit(std::int32_t value, int units);
 int AutoUnit(std::int32_t value, int system);
 const char* UnitSuffix(int units);

@@ -12,6 +12,18 @@ namespace morix {
 // host has no client or the module does not offer the interface.
 kivo::Ref<kivo::ISch_Server> SchServer();
 
+// While a scope lives (one export call), the schematic server and its
+// single-backslash-overbar preference are asked for once and kept; an export
+// asks for them for nearly every object.  Outside a scope every call asks the
+// host.  The kept reference is released when the outermost scope ends.
+class TSchServerScope {
+ public:
+  TSchServerScope();
+  TSchServerScope(const TSchServerScope&) = delete;
+  TSchServerScope& operator=(const TSchServerScope&) = delete;
+  ~TSchServerScope();
+};
+
 // The schematic object a handle stands for, or none (also without a server).
 kivo::Ref<kivo::ISch_BasicContainer> ObjectFromHandle(kivo::ObjectHandle handle);
 

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <limits>
 #include <locale>
+#include <random>
+#include <vector>
 #include <string>
 
 #include "platform/platform.h"
@@ -189,6 +191,16 @@ TEST(MilToInternalTest, RoundsHalvesToEven) {
   EXPECT_EQ(MilToInternal(1e9), INT32_MAX);
 }
 
+
+// The road FormatCoord takes for mils gives the text of the conversion
+// through a double for every value, ties included.
+TEST(FormatCoordTest, MilsByIntegersAgreeWithTheConversion) {
+  std::mt19937 random(20261212);
+  std::vector<std::int32_t> values = {INT32_MIN, INT32_MIN + 1, INT32_MAX, INT32_MAX - 5, -9995, 9995, 5, -5};
+  for (std::int32_t v = -300000; v <= 300000; ++v) values.push_back(v);
+  for (int i = 0; i < 200000; ++i) values.push_back(static_cast<std::int32_t>(random()));
+  for (std::int32_t v : values) ASSERT_EQ(FormatCoord(v, kMil), FormatCoordConverted(v, kMil)) << v;
+}
 
 // A C++ locale whose numbers use ',' as the decimal point.
 struct CommaPunct : std::numpunct<char> {
