@@ -18,11 +18,6 @@ bool HasAsciiLetter(const std::string& text) {
   return std::any_of(text.begin(), text.end(), [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); });
 }
 
-std::string AsciiUpperCase(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), AsciiUpper);
-  return text;
-}
-
 std::string PadLine(int padNum, const std::string& pinRef) {
   return "        (padNum  " + FormatInt(padNum) + ") (compPinRef " + Quoted(pinRef, TQuoting::Verbatim) + ")";
 }

@@ -20,15 +20,6 @@ namespace morix {
 
 namespace {
 
-// Power-port texts name instances and definitions by their first 255
-// characters.
-constexpr std::size_t kMaxPowerText = 255;
-
-std::string UpperCase(std::string text) {
-  for (char& c : text) c = AsciiUpper(c);
-  return text;
-}
-
 // a - b held to the coordinate range.
 kivo::Coord Offset(kivo::Coord a, kivo::Coord b) {
   const std::int64_t d = std::int64_t{a} - b;
@@ -104,7 +95,7 @@ void WriteNetlistComponent(TSchWriterState& w, kivo::IComponent& component) {
   reference = ShortenName(reference, 30);
   // The cut turns escaping backslashes into '_'; a double quote left bare is
   // escaped again so the record stays well-formed.
-  PutValueLine(w, "    ", "compRef", Quoted(UpperCase(reference), TQuoting::Verbatim));
+  PutValueLine(w, "    ", "compRef", Quoted(AsciiUpperCase(reference), TQuoting::Verbatim));
   PutValueLine(w, "    ", "originalName", Quoted(reference, TQuoting::Verbatim));
 
   const int parameterCount = component.GetParameterCount();
@@ -120,7 +111,7 @@ void WriteNetlistComponent(TSchWriterState& w, kivo::IComponent& component) {
   const std::string footprint = FromHost(component.GetFootprint());
   if (!footprint.empty())
     PutValueLine(w, "    ", "patternName",
-                 Quoted(UpperCase(EscapeQuoted(ShortenName(footprint, 30))), TQuoting::PreEscaped));
+                 Quoted(AsciiUpperCase(EscapeQuoted(ShortenName(footprint, 30))), TQuoting::PreEscaped));
 
   for (int i = 0; i < parameterCount; ++i) {
     kivo::Ref<kivo::IParameter> parameter = component.GetParameter(i);
@@ -152,7 +143,7 @@ void WriteSheetComponent(TSchWriterState& w, kivo::ISch_Component& component) {
       w, "  (compInst " + Quoted(designator ? FromHost(designator->GetText()) : std::string(), TQuoting::Verbatim));
   std::string reference = EscapeQuoted(FromHost(component.GetLibraryName()));
   ReplaceAll(reference, " ", "_");
-  PutValueLine(w, "    ", "compRef", Quoted(UpperCase(reference), TQuoting::PreEscaped));
+  PutValueLine(w, "    ", "compRef", Quoted(AsciiUpperCase(reference), TQuoting::PreEscaped));
   PutValueLine(w, "    ", "originalName", Quoted(reference, TQuoting::PreEscaped));
 
   std::vector<kivo::Ref<kivo::ISch_Parameter>> parameters;
@@ -176,7 +167,7 @@ void WriteSheetComponent(TSchWriterState& w, kivo::ISch_Component& component) {
     modelFound = true;
     pattern = FromHost(link.GetModelName());
   });
-  if (!pattern.empty()) PutValueLine(w, "    ", "patternName", Quoted(UpperCase(pattern), TQuoting::Verbatim));
+  if (!pattern.empty()) PutValueLine(w, "    ", "patternName", Quoted(AsciiUpperCase(pattern), TQuoting::Verbatim));
 
   for (const auto& parameter : parameters) {
     const std::string name = FromHost(parameter->GetName());

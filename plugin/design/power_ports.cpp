@@ -8,18 +8,6 @@
 
 namespace morix {
 
-namespace {
-
-// Power-port texts are cut to the format's 255 characters.
-constexpr std::size_t kMaxPowerText = 255;
-
-std::string AsciiUpperText(std::string text) {
-  for (char& c : text) c = AsciiUpper(c);
-  return text;
-}
-
-}  // namespace
-
 void WritePowerPortSymbols(TSchWriterState& w, TDesignState& d) {
   LogInformation("Start exporting the symbol definitions for power ports");
   for (const kivo::Ref<kivo::ISch_Document>& sheet : d.ExportedSheets) {
@@ -50,7 +38,7 @@ void WritePowerPortCompDefs(TSchWriterState& w) {
   const std::size_t count = w.PowerPortSymbols.Count();
   BeginProgress("Creating component definitions for power ports", static_cast<int>(count) + 1);
   for (std::size_t i = 0; i < count; ++i) {
-    const std::string name = Quoted(AsciiUpperText(EscapeQuoted(w.PowerPortSymbols.Strings(i))), TQuoting::PreEscaped);
+    const std::string name = Quoted(AsciiUpperCase(EscapeQuoted(w.PowerPortSymbols.Strings(i))), TQuoting::PreEscaped);
     const std::string symbol = Quoted(w.PowerPortSymbols.Objects(i)->SymbolName, TQuoting::Verbatim);
     std::string block;
     block += "  (compDef " + name + "\r\n";

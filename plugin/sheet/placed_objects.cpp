@@ -30,9 +30,6 @@ struct TPowerObjectIndex {
 
 namespace {
 
-// Power-port symbols are named after the first 255 characters of their text.
-constexpr std::size_t kMaxPowerText = 255;
-
 // ---- Keys and small conversions ------------------------------------------------
 
 std::string PlaceKey(kivo::Coord x, kivo::Coord y, const std::string& text) {

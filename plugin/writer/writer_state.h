@@ -19,6 +19,10 @@
 
 namespace morix {
 
+// Power-port texts name instances, symbols and definitions by their first
+// 255 characters.
+inline constexpr std::size_t kMaxPowerText = 255;
+
 // Display modes that can be exported: 0 normal, 1 IEEE, 2 DeMorgan.
 inline constexpr int kMaxExportedMode = 2;
 // "Normal", "IEEE", "DeMorgan"; "Mode[n]" for a mode above 2.
