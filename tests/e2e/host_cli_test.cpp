@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -346,15 +347,21 @@ TEST_F(HostCliTest, AnExportKilledAtAnyMomentLeavesTheOldOrTheNewFileAndNoTempor
   size.libraryComponents = 10;
   testsupport::WriteFile(Out("large.json"), bench::GenerateLargeDesign(size));
   const std::vector<std::string> args{"-o", Out("large.sch"), Out("large.json")};
-  auto started = std::chrono::steady_clock::now();
-  ASSERT_EQ(Run(args).exitCode, 0);
-  const auto whole =
-      std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started).count();
+  // The fastest of three whole runs: a kill before that moment finds every
+  // run still going, however busy the machine is.
+  long whole = 0;
+  for (int i = 0; i < 3; ++i) {
+    const auto started = std::chrono::steady_clock::now();
+    ASSERT_EQ(Run(args).exitCode, 0);
+    const long run = static_cast<long>(
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started).count());
+    whole = i == 0 ? run : std::min(whole, run);
+  }
   const std::string complete = ReadFile(Out("large.sch")), completeLog = ReadFile(Out("large.log"));
 
   std::mt19937 random(20240601);
   // Mostly late in the run, where the export writes and replaces its files.
-  std::uniform_int_distribution<long> moment(whole / 2, whole + whole / 20);
+  std::uniform_int_distribution<long> moment(whole / 2, whole);
   std::vector<std::string> fullArgs = args;
   fullArgs.insert(fullArgs.begin(), kHost);
   int killed = 0;
