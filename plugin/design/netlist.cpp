@@ -20,17 +20,6 @@ namespace morix {
 
 namespace {
 
-// a - b held to the coordinate range.
-kivo::Coord Offset(kivo::Coord a, kivo::Coord b) {
-  const std::int64_t d = std::int64_t{a} - b;
-  return static_cast<kivo::Coord>(std::clamp<std::int64_t>(d, INT32_MIN, INT32_MAX));
-}
-
-// An attribute name as the format takes it: escaped, cut to 20 characters,
-// and escaped again for a double quote the cut left bare (as the record
-// layer's attributes do).
-std::string AttrName(const std::string& name) { return EscapeQuoted(ShortenName(EscapeQuoted(name), 20)); }
-
 bool IsFixedParameterName(const std::string& name) {
   return name == "Comment" || name == "RefDes" || name == "Type" || name == "Value";
 }
@@ -47,8 +36,8 @@ void WriteInstanceAttr(TSchWriterState& w, const std::string& name, const std::s
   line += Quoted(value, TQuoting::PreEscaped);
   const kivo::TLocation p = parameter.GetLocation();
   if (p.X > 0 || p.Y > 0) {
-    const kivo::Coord dx = Offset(p.X, component.X);
-    const kivo::Coord dy = Offset(p.Y, component.Y);
+    const kivo::Coord dx = CoordDifference(p.X, component.X);
+    const kivo::Coord dy = CoordDifference(p.Y, component.Y);
     const int justify = HostJustifyToIndex(parameter.GetJustification());
     if (dx != 0 || dy != 0) {
       line += ' ';
@@ -121,7 +110,7 @@ void WriteNetlistComponent(TSchWriterState& w, kivo::IComponent& component) {
     if (!object) continue;
     const std::string name = FromHost(parameter->GetName());
     if (IsFixedParameterName(name)) continue;
-    WriteInstanceAttr(w, AttrName(name), EscapeQuoted(FromHost(parameter->GetValue())), *object, location);
+    WriteInstanceAttr(w, AttributeName(name), EscapeQuoted(FromHost(parameter->GetValue())), *object, location);
   }
   PutRecordLine(w, "  )");
 }
@@ -172,7 +161,7 @@ void WriteSheetComponent(TSchWriterState& w, kivo::ISch_Component& component) {
   for (const auto& parameter : parameters) {
     const std::string name = FromHost(parameter->GetName());
     if (IsFixedParameterName(name)) continue;
-    WriteInstanceAttr(w, AttrName(name), EscapeQuoted(FromHost(parameter->GetText())), *parameter, location);
+    WriteInstanceAttr(w, AttributeName(name), EscapeQuoted(FromHost(parameter->GetText())), *parameter, location);
   }
   PutRecordLine(w, "  )");
 }
@@ -239,12 +228,6 @@ void WriteComponentInstances(TSchWriterState& w, TDesignState& d, kivo::IDocumen
 
 // ---- Nets ----------------------------------------------------------------------
 
-std::string FoldCase(std::string_view text) {
-  std::string folded(text);
-  for (char& c : folded) c = AsciiUpper(c);
-  return folded;
-}
-
 std::string NodeLine(const std::string& designator, const std::string& pin) {
   std::string line = "    (node ";
   line += Quoted(designator, TQuoting::Verbatim);
@@ -261,7 +244,7 @@ class TNetTable {
   explicit TNetTable(const TObjectList<TPowerObjectData>& registry) : registry_(registry) {
     // The power ports of each net text, letters folded, in registry order.
     for (std::size_t i = 0; i < registry.Count(); ++i)
-      powerByText_[FoldCase(registry.Objects(i)->NetText)].push_back(i);
+      powerByText_[AsciiUpperCase(registry.Objects(i)->NetText)].push_back(i);
   }
 
   void Reserve(std::size_t nets) { table_.reserve(nets); }
@@ -293,7 +276,7 @@ class TNetTable {
     }
     // The power ports join a net once, with its first occurrence.
     if (!registry_.Empty()) {
-      auto power = powerByText_.find(FoldCase(name));
+      auto power = powerByText_.find(AsciiUpperCase(name));
       if (power != powerByText_.end()) {
         for (std::size_t i : power->second) nodes.Nodes += NodeLine(registry_.Strings(i), "1");
       }

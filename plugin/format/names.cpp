@@ -109,6 +109,8 @@ std::string ShortenName(const std::string& name, std::size_t maxLen) {
   return result;
 }
 
+std::string AttributeName(const std::string& name) { return EscapeQuoted(ShortenName(EscapeQuoted(name), 20)); }
+
 std::string FilterName(const std::string& text) {
   std::string result = text;
   for (char& c : result) {

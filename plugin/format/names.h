@@ -39,6 +39,15 @@ std::string QuotedBody(std::string_view text, TQuoting quoting);
 // upper-case hexadecimal check value of the whole original name.
 std::string ShortenName(const std::string& name, std::size_t maxLen);
 
+// An attribute name in its quoted form: escaped, then cut to the format's 20
+// characters; the cut turns every backslash, the escaping ones included, into
+// '_'.  A double quote in the name would then stand bare and end the name
+// early, so the cut name is escaped once more: "a\"b" reads back as a_"b, the
+// '_' standing where the escape was, as it does for a backslash ("a\b" gives
+// a__b).  A name without a double quote comes out of the cut with neither
+// quote nor backslash, and this second escape leaves it as it is.
+std::string AttributeName(const std::string& name);
+
 // Replaces every character outside codes 33, 35-38 and 40-126 by '_'.
 std::string FilterName(const std::string& text);
 

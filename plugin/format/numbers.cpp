@@ -1,6 +1,8 @@
 #include "format/numbers.h"
 
 #include <charconv>
+#include <limits>
+#include <algorithm>
 #include <cmath>
 #include <string_view>
 #include <system_error>
@@ -251,6 +253,16 @@ bool FormatMilsExactly(std::int32_t value, std::string& out) {
 }
 
 }  // namespace
+
+namespace {
+std::int32_t ClampToCoord(std::int64_t value) {
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, std::numeric_limits<std::int32_t>::min(),
+                                                            std::numeric_limits<std::int32_t>::max()));
+}
+}  // namespace
+
+std::int32_t CoordSum(std::int32_t a, std::int32_t b) { return ClampToCoord(std::int64_t{a} + b); }
+std::int32_t CoordDifference(std::int32_t a, std::int32_t b) { return ClampToCoord(std::int64_t{a} - b); }
 
 std::string FormatCoord(std::int32_t value, int units) {
   if (units == kMil) {

@@ -56,6 +56,12 @@ enum TUnit : int {
   kAutoMetric = 7
 };
 
+// a + b and a - b of host coordinates, held to the 32-bit range: a point
+// computed beyond the last host unit stays at the edge instead of wrapping to
+// the far side.
+std::int32_t CoordSum(std::int32_t a, std::int32_t b);
+std::int32_t CoordDifference(std::int32_t a, std::int32_t b);
+
 std::string FormatCoord(std::int32_t value, int units);
 // FormatCoord by the conversion through a double in every case; FormatCoord
 // takes a shorter road for mils that gives the same text.

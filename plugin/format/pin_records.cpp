@@ -12,14 +12,6 @@ namespace morix {
 
 namespace {
 
-// c + d, held to the coordinate range: a text placed beyond the last host
-// unit stays at the edge instead of wrapping to the far side.
-kivo::Coord Offset(kivo::Coord c, kivo::Coord d) {
-  const std::int64_t sum = std::int64_t{c} + d;
-  return static_cast<kivo::Coord>(
-      std::clamp<std::int64_t>(sum, std::numeric_limits<kivo::Coord>::min(), std::numeric_limits<kivo::Coord>::max()));
-}
-
 void AppendStyle(std::string& out, const char* keyword, const std::string& style) {
   if (style == kNoPinStyle) return;
   out += "      (";
@@ -130,18 +122,18 @@ void TRecordWriter::WritePin(kivo::Coord x, kivo::Coord y, int pinNum, kivo::Coo
   out += "      (pinDes";
 
   // The designator sits halfway along the pin.
-  kivo::Coord desX = Offset(x, half);
+  kivo::Coord desX = CoordSum(x, half);
   kivo::Coord desY = y;
   int desJustify = kLowerCenter;
   if (rotation == 90) {
     desX = x;
-    desY = Offset(y, half);
+    desY = CoordSum(y, half);
   } else if (rotation == 180) {
-    desX = Offset(x, -half);
+    desX = CoordSum(x, -half);
     desJustify = kUpperCenter;
   } else if (rotation == 270) {
     desX = x;
-    desY = Offset(y, -half);
+    desY = CoordSum(y, -half);
   }
   AppendText(out, desX, desY, pinDes, rotation, desJustify, std::string());
 

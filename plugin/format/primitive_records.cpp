@@ -12,8 +12,6 @@ namespace morix {
 
 namespace {
 
-constexpr std::size_t kMaxAttrName = 20;
-
 void AppendRotation(std::string& out, double rotation) {
   if (rotation == 0) return;
   out += "(rotation ";
@@ -27,15 +25,6 @@ void AppendJustify(std::string& out, int justify) {
   out += JustifyKeyword(justify);
   out += ") ";
 }
-
-// An attribute name: escaped, then cut to the format's limit; the cut turns
-// every backslash, the escaping ones included, into '_'.  A double quote in
-// the name would then stand bare and end the name early, so the cut name is
-// escaped once more: "a\"b" reads back as a_"b, the '_' standing where the
-// escape was, as it does for a backslash ("a\b" gives a__b).  A name without
-// a double quote comes out of the cut with neither quote nor backslash, and
-// this second escape leaves it as it is.
-std::string AttrName(const std::string& name) { return EscapeQuoted(ShortenName(EscapeQuoted(name), kMaxAttrName)); }
 
 }  // namespace
 
@@ -194,7 +183,7 @@ void TRecordWriter::WriteAttr(const std::string& name, const std::string& value,
                               kivo::Coord x, kivo::Coord y, int justify, bool isVisible) {
   std::string out = Indentation();
   out += "    (attr ";
-  out += Quoted(AttrName(name), TQuoting::PreEscaped);
+  out += Quoted(AttributeName(name), TQuoting::PreEscaped);
   out += ' ';
   out += Quoted(value, TQuoting::Escaped);
   out += "  ";
@@ -212,7 +201,7 @@ void TRecordWriter::WriteAttr(const std::string& name, const std::string& value,
 void TRecordWriter::WriteHiddenAttr(const std::string& name, const std::string& value) {
   std::string out = Indentation();
   out += "    (attr ";
-  out += Quoted(AttrName(name), TQuoting::PreEscaped);
+  out += Quoted(AttributeName(name), TQuoting::PreEscaped);
   out += ' ';
   out += Quoted(value, TQuoting::Escaped);
   out += "  (pt 0.0 0.0) (isVisible False) (textStyleRef \"";

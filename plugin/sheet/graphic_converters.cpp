@@ -35,13 +35,6 @@ kivo::Coord ToCoord(double value) {
   return static_cast<kivo::Coord>(rounded);
 }
 
-// c + d held to the coordinate range.
-kivo::Coord Offset(kivo::Coord c, kivo::Coord d) {
-  const std::int64_t sum = std::int64_t{c} + d;
-  return static_cast<kivo::Coord>(
-      std::clamp<std::int64_t>(sum, std::numeric_limits<kivo::Coord>::min(), std::numeric_limits<kivo::Coord>::max()));
-}
-
 // "[x : y]" of a position in log messages.
 std::string PositionText(kivo::Coord x, kivo::Coord y) {
   std::string text = "[";
@@ -225,8 +218,8 @@ void ConvertNoErc(TSchWriterState& w, kivo::ISch_BasicContainer* object) {
   const kivo::TLocation l = marker->GetLocation();
   const kivo::Coord d = MilToInternal(kNoErcHalfMils);
   const kivo::Coord width = MilToInternal(kNoErcWidthMils);
-  w.Out.WriteLine(Offset(l.X, -d), Offset(l.Y, d), Offset(l.X, d), Offset(l.Y, -d), width, 0);
-  w.Out.WriteLine(Offset(l.X, -d), Offset(l.Y, -d), Offset(l.X, d), Offset(l.Y, d), width, 0);
+  w.Out.WriteLine(CoordSum(l.X, -d), CoordSum(l.Y, d), CoordSum(l.X, d), CoordSum(l.Y, -d), width, 0);
+  w.Out.WriteLine(CoordSum(l.X, -d), CoordSum(l.Y, -d), CoordSum(l.X, d), CoordSum(l.Y, d), width, 0);
 }
 
 void ConvertTextFrame(TSchWriterState& w, kivo::ISch_BasicContainer* object) {

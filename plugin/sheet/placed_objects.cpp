@@ -86,13 +86,6 @@ double Rotation(int orientation) {
   }
 }
 
-// a - b and a + b held to the coordinate range.
-kivo::Coord Clamped(std::int64_t value) {
-  return static_cast<kivo::Coord>(std::clamp<std::int64_t>(value, INT32_MIN, INT32_MAX));
-}
-kivo::Coord Offset(kivo::Coord a, kivo::Coord b) { return Clamped(std::int64_t{a} - b); }
-kivo::Coord Extend(kivo::Coord a, kivo::Coord b) { return Clamped(std::int64_t{a} + b); }
-
 // The component's parameter objects (its kind-25 children), in iterator
 // order.
 std::vector<kivo::Ref<kivo::ISch_BasicContainer>> ComponentParameters(kivo::ISch_Component& component) {
@@ -113,8 +106,8 @@ void AppendAttr(std::string& out, const std::string& name, const std::string& va
   out += Quoted(value, TQuoting::PreEscaped);
   out += ' ';
   const kivo::TLocation location = text.GetLocation();
-  const kivo::Coord dx = Offset(location.X, component.X);
-  const kivo::Coord dy = Offset(location.Y, component.Y);
+  const kivo::Coord dx = CoordDifference(location.X, component.X);
+  const kivo::Coord dy = CoordDifference(location.Y, component.Y);
   if (dx != 0 || dy != 0) {
     out += records.Point(dx, dy);
     out += ' ';
@@ -213,9 +206,7 @@ void ConvertComponent(TSchWriterState& w, kivo::ISch_BasicContainer* object) {
     if (!parameter) continue;
     const std::string value = FromHost(parameter->GetText());
     if (value.empty() || value == "*") continue;
-    // Escaped, cut, and escaped again for a double quote the cut left bare.
-    const std::string name = EscapeQuoted(ShortenName(EscapeQuoted(FromHost(parameter->GetName())), 20));
-    AppendAttr(record, name, EscapeQuoted(value), *parameter, location, w.Out);
+    AppendAttr(record, AttributeName(FromHost(parameter->GetName())), EscapeQuoted(value), *parameter, location, w.Out);
   }
   record += "    )\r\n";
   w.Out.Put(record);
@@ -266,8 +257,8 @@ void ConvertSheetSymbol(TSchWriterState& w, kivo::ISch_BasicContainer* object) {
   const kivo::Coord x1 = location.X;
   const kivo::Coord y1 = location.Y;
   // The box extends right and down from its location.
-  const kivo::Coord x2 = Extend(x1, symbol->GetXSize());
-  const kivo::Coord y2 = Offset(y1, symbol->GetYSize());
+  const kivo::Coord x2 = CoordSum(x1, symbol->GetXSize());
+  const kivo::Coord y2 = CoordDifference(y1, symbol->GetYSize());
   const kivo::Coord width = MilToInternal(10);
   w.Out.WriteLine(x1, y1, x1, y2, width, 0);
   w.Out.WriteLine(x1, y1, x2, y1, width, 0);
