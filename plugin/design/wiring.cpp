@@ -11,6 +11,7 @@
 
 #include "format/names.h"
 #include "format/numbers.h"
+#include "format/records.h"
 #include "host/host_text.h"
 #include "host/iteration.h"
 #include "host/sch_server.h"
@@ -183,14 +184,6 @@ TBusEntries CollectBusEntries(kivo::ISch_Document& sheet) {
   return entries;
 }
 
-std::vector<kivo::TLocation> WireVertices(kivo::ISch_Polyline& wire) {
-  std::vector<kivo::TLocation> vertices;
-  const int count = wire.GetVertexCount();
-  if (count > 0) vertices.reserve(static_cast<std::size_t>(count));
-  for (int i = 1; i <= count; ++i) vertices.push_back(wire.GetVertex(i));
-  return vertices;
-}
-
 bool IsWireVertex(const std::vector<kivo::TLocation>& vertices, kivo::TLocation point) {
   if (vertices.size() < 2) return false;
   for (const kivo::TLocation& vertex : vertices)
@@ -232,7 +225,7 @@ void WriteWireItem(TSchWriterState& w, const TBusEntries& busEntries, kivo::Obje
   kivo::Ref<kivo::ISch_Wire> wire = kivo::Query<kivo::ISch_Wire>(ObjectFromHandle(handle));
   if (!wire) return;
   const std::string netRef = Quoted(ConvertOverbar(netName), TQuoting::Verbatim);
-  const std::vector<kivo::TLocation> vertices = WireVertices(*wire);
+  const std::vector<kivo::TLocation> vertices = VerticesOf(*wire);
   const std::optional<TBusEntryHit> hit = FindBusEntry(busEntries, vertices);
   if (vertices.size() < 2) return;
 
@@ -308,7 +301,7 @@ namespace {
 void WriteBus(TSchWriterState& w, kivo::ISch_Bus& bus, int& busCounter) {
   const std::string name = Quoted(BusName(busCounter), TQuoting::Verbatim);
   ++busCounter;
-  const std::vector<kivo::TLocation> vertices = WireVertices(bus);
+  const std::vector<kivo::TLocation> vertices = VerticesOf(bus);
   if (vertices.size() < 2) return;
   std::string lines;
   for (std::size_t k = 0; k + 1 < vertices.size(); ++k) {

@@ -76,16 +76,6 @@ class CleanUp {
   std::exception_ptr first_;
 };
 
-std::string MessageOf(std::exception_ptr e) {
-  try {
-    std::rethrow_exception(e);
-  } catch (const std::exception& ex) {
-    return ex.what();
-  } catch (...) {
-    return "unknown error";
-  }
-}
-
 // The protected block of a branch and its clean-up, shared by both branches.
 // Until the output is in place any failure discards it; a failure after that
 // is logged as one that came once the file was written.  Either way the log
@@ -97,7 +87,7 @@ void RunBranch(std::unique_ptr<TExportLog>& log, std::unique_ptr<Writer>& writer
   auto logFailure = [&](const std::string& prefix) {
     CleanUp guard;
     guard.Step([&] {
-      if (ExportLog) ExportLog->AddError(prefix + " [" + MessageOf(failure) + "]");
+      if (ExportLog) ExportLog->AddError(prefix + " [" + ExceptionText(failure) + "]");
     });
   };
   try {

@@ -15,7 +15,6 @@ namespace morix {
 
 TExportLog* ExportLog = nullptr;
 
-namespace {
 std::string ExceptionText(std::exception_ptr e) {
   try {
     std::rethrow_exception(e);
@@ -25,6 +24,8 @@ std::string ExceptionText(std::exception_ptr e) {
     return "unknown error";
   }
 }
+
+namespace {
 
 // The project file that lives in `folder`: the current project's, when it is
 // there; "" otherwise.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdio>
+#include <exception>
 #include <stdexcept>
 #include <string>
 
@@ -16,6 +17,10 @@ class EApiErr : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
+
+// The message of a caught exception, for a log line; "unknown error" for an
+// exception that carries none.
+std::string ExceptionText(std::exception_ptr e);
 
 class TExportLog {
  public:
