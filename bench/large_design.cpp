@@ -15,8 +15,7 @@ std::string SheetPath(int sheet) {
   return path;
 }
 
-// "U" and the part's number.  (Built by appending: GCC 12 misreads
-// "U" + std::to_string(n) as an overlapping copy.)
+// "U" and the part's number.
 std::string PartId(int part) {
   std::string id = "U";
   id += std::to_string(part + 1);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "components/pad_map.h"
+#include "format/keywords.h"
 #include "format/names.h"
 #include "format/numbers.h"
 #include "host/host_text.h"
@@ -12,13 +13,6 @@
 namespace morix {
 
 namespace {
-
-std::string BlanksToUnderscores(std::string text) {
-  std::replace(text.begin(), text.end(), ' ', '_');
-  return text;
-}
-
-const char* BoolText(bool value) { return value ? "True" : "False"; }
 
 // The alternate modes that got symbols; without a record, those the
 // component has.

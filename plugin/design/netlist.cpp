@@ -183,8 +183,6 @@ void WritePowerInstance(TSchWriterState& w, TDesignState& d, kivo::ISch_BasicCon
   // text as the power-port definitions cut it; the registry keeps it whole.
   const std::string netText = FromHost(power->GetText());
   const std::string text = netText.substr(0, kMaxPowerText);
-  // Built by appending: GCC 12 misreads a literal plus a temporary string as
-  // an overlapping copy.
   std::string base = text.find("GND") == std::string::npos ? "P" : "";
   base += CleanNetName(text);
 

@@ -141,6 +141,12 @@ void ReplaceAll(std::string& text, const std::string& oldText, const std::string
   }
 }
 
+std::string BlanksToUnderscores(std::string text) {
+  for (char& c : text)
+    if (c == ' ') c = '_';
+  return text;
+}
+
 std::string CleanNetName(const std::string& name) {
   std::size_t first = 0;
   std::size_t last = name.size();

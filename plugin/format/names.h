@@ -58,6 +58,10 @@ std::string FilterName(const std::string& text);
 // every call ends. An empty oldText replaces nothing.
 void ReplaceAll(std::string& text, const std::string& oldText, const std::string& newText);
 
+// The text with every blank turned into '_', as symbol, component and alias
+// names are written.
+std::string BlanksToUnderscores(std::string text);
+
 // A net name reduced to letters, digits and '_': trimmed, a leading '+' or '-'
 // turned into "P" / "M" throughout, every other character '_', and
 // "UNDEFINED" when nothing is left.

@@ -34,10 +34,12 @@ void ShowArrowCursor() { platform::SetCursor(platform::Cursor::Arrow); }
 
 void SetStatusText(const std::string& text) { Send(kStatusText, text); }
 
-void ShowExportStatus() {
+void BeginStatus(const std::string& text) {
   Send(kStatusBegin);
-  SetStatusText("Exporting as Velt V16 ASCII design");
+  SetStatusText(text);
 }
+
+void ShowExportStatus() { BeginStatus("Exporting as Velt V16 ASCII design"); }
 
 void ClearExportStatus() { Send(kStatusEnd); }
 

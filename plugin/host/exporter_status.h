@@ -12,6 +12,8 @@ void ShowWaitCursor();
 void ShowArrowCursor();
 
 void SetStatusText(const std::string& text);
+// A status of its own starts: code -3, then the text in pane 2.
+void BeginStatus(const std::string& text);
 void ShowExportStatus();
 void ClearExportStatus();
 

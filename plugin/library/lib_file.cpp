@@ -1,7 +1,5 @@
 #include "library/lib_file.h"
 
-#include <algorithm>
-
 #include "components/comp_defs.h"
 #include "format/names.h"
 #include "host/exporter_status.h"
@@ -14,24 +12,6 @@
 
 namespace morix {
 
-namespace {
-
-std::string BlanksToUnderscores(std::string text) {
-  std::replace(text.begin(), text.end(), ' ', '_');
-  return text;
-}
-
-// The status bar's "begin" state, which each library walk announces before
-// its texts.
-void SendStatusBegin() {
-  kivo::IClient* client = Client();
-  if (!client) return;
-  kivo::Ref<kivo::IStatusBar> bar = client->GetStatusBar();
-  if (bar) bar->SetStatusState(kivo::kStatusBegin, kivo::HostText());
-}
-
-}  // namespace
-
 TVELTAsciiSchLibFile::TVELTAsciiSchLibFile(const std::string& targetFileName) : TVELTAsciiSchFile(targetFileName) {
   if (Document) {
     DefaultFontId = Document->GetDocumentFontSetting();
@@ -40,8 +20,7 @@ TVELTAsciiSchLibFile::TVELTAsciiSchLibFile(const std::string& targetFileName) : 
 }
 
 void TVELTAsciiSchLibFile::StartStatus(const std::string& caption) {
-  SendStatusBegin();
-  SetStatusText(caption);
+  BeginStatus(caption);
   BeginProgress(caption, ComponentCount);
 }
 

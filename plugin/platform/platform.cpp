@@ -136,8 +136,6 @@ std::string ProcessStart(long pid) {
 
 // ".VLT-<host>-<boot>-": the start of this machine's names since its boot.
 std::string MachineTag(const char* prefix) {
-  // Appended piece by piece: GCC 12 misreads "." + std::string(...) as an
-  // overlapping copy (-Wrestrict).
   std::string tag = ".";
   tag += prefix;
   tag += '-';

@@ -21,11 +21,6 @@ namespace morix {
 
 namespace {
 
-std::string BlanksToUnderscores(std::string text) {
-  std::replace(text.begin(), text.end(), ' ', '_');
-  return text;
-}
-
 // PinNumber back at 1 however the pins of a symbol end.
 class TPinNumberReset {
  public:
