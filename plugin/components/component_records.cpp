@@ -18,16 +18,6 @@ namespace {
 // The option that lets the pin walk see the pins of every part and mode.
 constexpr int kAllPinsIteratorOption = 1;
 
-// The graphic kinds of a component's children: 2, 3, 4, 5, 7-26, 28, 29, 30,
-// 32-39, 41, 46-57, 59.
-constexpr kivo::KindSet GraphicKinds() {
-  kivo::KindSet set = Kinds({2, 3, 4, 5, 28, 29, 30, 41, 59});
-  for (int k = 7; k <= 26; ++k) set |= kivo::KindBit(k);
-  for (int k = 32; k <= 39; ++k) set |= kivo::KindBit(k);
-  for (int k = 46; k <= 57; ++k) set |= kivo::KindBit(k);
-  return set;
-}
-
 // Runs `restore` and lets its failure leave only when nothing else is
 // leaving already.
 template <class Restore>

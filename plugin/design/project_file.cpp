@@ -28,11 +28,6 @@ constexpr const char* kDesignName = "SchDesign_1";
 constexpr std::string_view kFirstSheetName = "FIRST_SHEET.SCH";
 constexpr std::string_view kLibraryExtension = "SCHLIB";
 
-// The objects of a sheet that its content walk meets.
-constexpr kivo::KindSet kSheetContentKinds =
-    Kinds({2, 3, 4, 5, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 28, 29, 30, 32, 33,
-           34, 35, 36, 37, 38, 39, 41, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 59});
-
 bool IsSchematicKind(const std::string& kind) {
   return EqualsIgnoringAsciiCase(kind, "Sch") || EqualsIgnoringAsciiCase(kind, "SchLib");
 }
@@ -79,8 +74,6 @@ std::string CleanSheetName(const std::string& name) {
 
 void CollectDocuments(TSchWriterState& w, TDesignState& d) {
   if (!d.Project) return;
-  kivo::Ref<kivo::ISch_Server> server;
-  bool serverAsked = false;
   const int count = d.Project->GetDocumentCount();
   for (int i = 0; i < count; ++i) {
     kivo::Ref<kivo::IDocument> document = d.Project->GetDocument(i);
@@ -88,10 +81,7 @@ void CollectDocuments(TSchWriterState& w, TDesignState& d) {
     const kivo::HostText path = document->GetFileName();
     if (!IsSchematicKind(FromHost(document->GetDocumentKind()))) continue;
     if (!document->GetIsOpen()) document->Open();
-    if (!serverAsked) {
-      server = SchServer();
-      serverAsked = true;
-    }
+    kivo::Ref<kivo::ISch_Server> server = SchServer();
     kivo::Ref<kivo::ISch_Document> held = server ? server->GetSchDocument(path) : nullptr;
     if (!held) continue;
     d.SheetDocuments.push_back(held->GetHandle());
@@ -163,7 +153,7 @@ void WriteSheetContent(TSchWriterState& w, TDesignState& d, kivo::ISch_Document&
   WriteBuses(w, sheet);
   if (flattened) WritePorts(w, d, *flattened, sheet);
 
-  ForEachObject(sheet, kSheetContentKinds, [&](const kivo::Ref<kivo::ISch_BasicContainer>& item) {
+  ForEachObject(sheet, GraphicKinds(), [&](const kivo::Ref<kivo::ISch_BasicContainer>& item) {
     kivo::Ref<kivo::ISch_GraphicalObject> object = kivo::Query<kivo::ISch_GraphicalObject>(item);
     if (!object)
       throw std::runtime_error("Host object of kind " + FormatInt(item->GetObjectKind()) +

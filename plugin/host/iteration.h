@@ -80,4 +80,14 @@ constexpr kivo::KindSet Kinds(std::initializer_list<int> kinds) {
   return set;
 }
 
+// The kinds a walk over the graphic objects of a sheet or a component takes:
+// 2, 3, 4, 5, 7-26, 28, 29, 30, 32-39, 41, 46-57, 59.
+constexpr kivo::KindSet GraphicKinds() {
+  kivo::KindSet set = Kinds({2, 3, 4, 5, 28, 29, 30, 41, 59});
+  for (int k = 7; k <= 26; ++k) set |= kivo::KindBit(k);
+  for (int k = 32; k <= 39; ++k) set |= kivo::KindBit(k);
+  for (int k = 46; k <= 57; ++k) set |= kivo::KindBit(k);
+  return set;
+}
+
 }  // namespace morix
