@@ -5,6 +5,7 @@
 #include <string_view>
 #include <utility>
 
+#include "format/keywords.h"
 #include "format/names.h"
 #include "format/numbers.h"
 #include "host/host_text.h"
@@ -59,8 +60,6 @@ constexpr std::string_view kDefaultFieldNames[] = {"Date",       "Time",     "Au
 
 // The full path is no field of the design; the file name stands for it.
 constexpr std::string_view kFullPathParameter = "DocumentFullPathAndName";
-
-const char* TrueFalse(bool value) { return value ? "True" : "False"; }
 
 }  // namespace
 
@@ -208,13 +207,13 @@ void WriteTitleSheet(TSchWriterState& w, kivo::ISch_Document& sheet) {
   text += "      (isVisible True)\r\n";
   text += "      (offset 0.0 0.0)\r\n";
   text += "      (border\r\n";
-  text += std::string("        (isVisible ") + TrueFalse(border) + ")\r\n";
+  text += std::string("        (isVisible ") + BoolText(border) + ")\r\n";
   text += "        (height " + w.Out.Coord(height) + ")\r\n";
   text += "        (width " + w.Out.Coord(width) + ")\r\n";
   text += "        (offset " + w.Out.Coord(0) + ' ' + w.Out.Coord(0) + ")\r\n";
   text += "      )\r\n";
   text += "      (zones\r\n";
-  text += std::string("        (isVisible ") + TrueFalse(zones) + ")\r\n";
+  text += std::string("        (isVisible ") + BoolText(zones) + ")\r\n";
   text += "        (textStyleRef " + Quoted(kDefaultSet, TQuoting::Verbatim) + ")\r\n";
   text += "        (horizontalZones " + FormatInt(horizontalZones) + "\r\n";
   text += "          (numDirection ascending)\r\n";
