@@ -18,6 +18,7 @@
 #include "host/host_binding.h"
 #include "log/export_log.h"
 #include "plugin/plugin_fixture.h"
+#include "plugin/record_output.h"
 #include "support/scratch.h"
 #include "writer/writer_state.h"
 
@@ -68,16 +69,6 @@ class DesignTest : public PluginTest {
   std::unique_ptr<morix::TDesignState> d_;
   std::unique_ptr<morix::TExportLog> log_;
 };
-
-// Each line followed by CR LF.
-inline std::string Lines(std::initializer_list<std::string_view> lines) {
-  std::string text;
-  for (std::string_view line : lines) {
-    text += line;
-    text += "\r\n";
-  }
-  return text;
-}
 
 // The lines of `text` (split at CR LF) that start with one of the prefixes.
 inline std::vector<std::string> LinesStartingWith(const std::string& text,

@@ -15,20 +15,12 @@
 
 namespace {
 
+using morixtest::Lines;
+
 using morix::TFontList;
 using morix::THostFont;
 using morix::TVELTFont;
 using morixtest::PluginTest;
-
-// Each line followed by CR LF.
-std::string Lines(std::initializer_list<std::string_view> lines) {
-  std::string text;
-  for (std::string_view line : lines) {
-    text += line;
-    text += "\r\n";
-  }
-  return text;
-}
 
 TEST(VeltFontTest, StyleNamesHeightsAndWeights) {
   const struct {

@@ -12,20 +12,14 @@
 
 #include "design/design_state.h"
 #include "host/host_binding.h"
+#include "plugin/record_output.h"
 #include "plugin/writer_fixture.h"
 
 namespace {
 
-using morixtest::WriterTest;
+using morixtest::Lines;
 
-std::string Lines(std::initializer_list<std::string_view> lines) {
-  std::string text;
-  for (std::string_view line : lines) {
-    text += line;
-    text += "\r\n";
-  }
-  return text;
-}
+using morixtest::WriterTest;
 
 class NetlistTest : public WriterTest {
  protected:

@@ -12,23 +12,17 @@
 
 #include "format/names.h"
 #include "host/host_binding.h"
+#include "plugin/record_output.h"
 #include "plugin/writer_fixture.h"
 
 namespace {
+
+using morixtest::Lines;
 
 using morixtest::WriterTest;
 
 constexpr wchar_t kSheetA[] = L"C:\\D\\A.SchDoc";
 constexpr wchar_t kSheetB[] = L"C:\\D\\B.SchDoc";
-
-std::string Lines(std::initializer_list<std::string_view> lines) {
-  std::string text;
-  for (std::string_view line : lines) {
-    text += line;
-    text += "\r\n";
-  }
-  return text;
-}
 
 // A project of sheets A and B and two further sheet documents that sheet
 // symbols may name; sheet C lies outside every project.

@@ -1,7 +1,9 @@
 // Records written by a record writer over a string sink.
 #pragma once
 
+#include <initializer_list>
 #include <memory>
+#include <string_view>
 #include <string>
 #include <utility>
 #include <vector>
@@ -10,6 +12,16 @@
 #include "format/sink.h"
 
 namespace morixtest {
+
+// Each line followed by CR LF.
+inline std::string Lines(std::initializer_list<std::string_view> lines) {
+  std::string text;
+  for (std::string_view line : lines) {
+    text += line;
+    text += "\r\n";
+  }
+  return text;
+}
 
 // The text `write(TRecordWriter&)` writes, at the given nesting level.
 template <class Write>
