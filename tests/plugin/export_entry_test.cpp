@@ -26,6 +26,17 @@ class ExportEntryTest : public PluginTest {
     return "FileName=" + file + "|FileType=" + type + "|ProjectFileName=C:\\p\\Design1.prj";
   }
   bool Exists(const std::string& path) { return morix::platform::FileExists(path); }
+  // A library with one part, held under the output path as the host does.
+  void InstallLibraryHeldAs(const std::string& target) {
+    Install(refhost::LoadDesignText(R"json({
+      "documents": [{"path": "C:\\D\\Lib1.SchLib", "kind": "SCHLIB", "open": true,
+        "objects": [{"type": "component", "libraryName": "R", "designator": {"text": "R?"}}]}],
+      "workspace": {"projects": [{"path": "C:\\D\\D.PrjPcb", "documents": ["C:\\D\\Lib1.SchLib"]}]}
+    })json",
+                                    "library.json"));
+    auto& host = refhost::Host::Get();
+    host.HoldDocumentAs(*host.FindDocument(L"C:\\D\\Lib1.SchLib"), refhost::Widen(target));
+  }
 };
 
 TEST_F(ExportEntryTest, AProjectExportWritesTheHeaderAndTheLogAndShowsTheStatus) {
@@ -214,32 +225,55 @@ class FreeDescriptors {
   std::vector<int> fillers_;
 };
 
-// The writer cannot create its output: the log says so, the target stays.
+// However few descriptors are left, an export either replaces its target
+// completely or leaves it as it was, with nothing else left in the folder;
+// and somewhere between too few for the log and enough for both, the writer
+// cannot create its output and the log says so. The counts a file system
+// needs differ (unnamed files or named ones, links or copies), so the test
+// walks the counts instead of assuming one.
 TEST_F(ExportEntryTest, AWriterThatCannotOpenItsOutputLogsTheFailure) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the sanitizer runtime needs file descriptors of its own";
 #endif
-  // The log holds two descriptors (its unnamed file and its stream), the
-  // writer's unnamed file a third: the writer's stream finds none.
-  std::filesystem::create_directory(Outputs().Path() / "tmp");
-  testsupport::ScopedEnv tmp("TMPDIR", (Outputs().Path() / "tmp").string());
-  WriteFile(Output("Design1.sch"), "old");
-  WriteFile(Output("Lib1.lia"), "old");
   struct Run {
     std::string type, target, message;
   };
   for (const Run& run :
        {Run{"SCH", "Design1.sch", "Unable to export [Design1.prj] KIVO project file to Velt ASCII"},
         Run{"LIA", "Lib1.lia", "Unable to export the [Lib1.SchLib] KIVO library file to Velt ASCII"}}) {
-    const std::string params = Params(run.type, Output(run.target));
-    {
-      FreeDescriptors limit(3);
-      Morix16Saver(params.c_str());
+    SCOPED_TRACE(run.type);
+    const std::string target = Output(run.target);
+    const std::string logPath = morix::platform::ChangeFileExt(target, ".log");
+    const std::string params = Params(run.type, target);
+    if (run.type == "LIA") InstallLibraryHeldAs(target);
+    Morix16Saver(params.c_str());
+    const std::string complete = ReadFile(target);
+    bool writerFailureLogged = false;
+    bool completedAtTheTop = false;
+    for (int free = 0; free <= 16; ++free) {
+      SCOPED_TRACE("free descriptors: " + std::to_string(free));
+      WriteFile(target, "old");
+      std::filesystem::remove(logPath);
+      try {
+        FreeDescriptors limit(free);
+        Morix16Saver(params.c_str());
+      } catch (const std::exception& e) {
+        EXPECT_STREQ(e.what(), "Error creating Document!");
+      }
+      const std::string now = ReadFile(target);
+      EXPECT_TRUE(now == "old" || now == complete);
+      for (const std::string& entry : Outputs().Entries())
+        EXPECT_TRUE(entry == run.target || entry == morix::platform::ExtractFileName(logPath)) << entry;
+      EXPECT_TRUE(TempEntries().empty());
+      const std::string log = morix::platform::FileExists(logPath) ? ReadFile(logPath) : std::string();
+      if (now == "old" && log.find("      Error :       " + run.message + "\r\n") != std::string::npos)
+        writerFailureLogged = true;
+      completedAtTheTop = now == complete;
     }
-    EXPECT_EQ(ReadFile(Output(run.target)), "old");
-    const std::string log = ReadFile(morix::platform::ChangeFileExt(Output(run.target), ".log"));
-    EXPECT_NE(log.find("      Error :       " + run.message + "\r\n"), std::string::npos) << log;
-    EXPECT_TRUE(std::filesystem::is_empty(Outputs().Path() / "tmp"));
+    EXPECT_TRUE(writerFailureLogged);
+    EXPECT_TRUE(completedAtTheTop);
+    std::filesystem::remove(target);
+    std::filesystem::remove(logPath);
   }
 }
 
@@ -279,17 +313,7 @@ class FaultSweepTest : public ExportEntryTest, public ::testing::WithParamInterf
 TEST_P(FaultSweepTest, AFailureAtAnyHostCallLosesNothingAndIsToldAlike) {
   const SweepCase& c = GetParam();
   const std::string target = Output(c.output);
-  if (std::string(c.type) == "LIA") {
-    // A library with one part, held under the output path as the host does.
-    Install(refhost::LoadDesignText(R"json({
-      "documents": [{"path": "C:\\D\\Lib1.SchLib", "kind": "SCHLIB", "open": true,
-        "objects": [{"type": "component", "libraryName": "R", "designator": {"text": "R?"}}]}],
-      "workspace": {"projects": [{"path": "C:\\D\\D.PrjPcb", "documents": ["C:\\D\\Lib1.SchLib"]}]}
-    })json",
-                                    "library.json"));
-    auto& host = refhost::Host::Get();
-    host.HoldDocumentAs(*host.FindDocument(L"C:\\D\\Lib1.SchLib"), refhost::Widen(target));
-  }
+  if (std::string(c.type) == "LIA") InstallLibraryHeldAs(target);
   const std::string logPath = morix::platform::ChangeFileExt(target, ".log");
   const std::string params = Params(c.type, target);
   Morix16Saver(params.c_str());
