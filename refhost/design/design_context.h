@@ -93,7 +93,9 @@ class Loader {
   // (a file's pages can then go back until an error message reads them).
   using TextDone = std::function<void(std::size_t begin, std::size_t end)>;
 
-  Loader(const json::Document& doc, std::string source, TextDone done = {});
+  // The loader gives back the check's notes of what it has read (see
+  // json::Document::Forget): `doc` serves one load.
+  Loader(json::Document& doc, std::string source, TextDone done = {});
   std::unique_ptr<DesignState> Load();
 
  private:
@@ -144,11 +146,15 @@ class Loader {
   Arena& A() { return server_->arena; }
   Arena& W() { return design_->arena; }
 
+  // The values from `first` up to `next` are read: their text and the
+  // check's notes of them can go.
+  void Done(Value first, Value next);
   // Reports the elements of a long list read so far as done, a stretch at a
   // time, as the loop over them reaches `next`.
-  void DoneUpTo(Value next, std::uint32_t& from);
+  void DoneUpTo(Value next, Value& from);
 
   Reader r_;
+  json::Document& doc_;
   TextDone done_;
   struct Words {
     Text designator, wire, pin, port;

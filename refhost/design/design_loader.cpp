@@ -105,14 +105,19 @@ kivo::ObjectHandle IdTable::Find(std::string_view id) {
   return 0;
 }
 
-Loader::Loader(const json::Document& doc, std::string source, TextDone done)
-    : r_(doc, std::move(source)), done_(std::move(done)) {}
+Loader::Loader(json::Document& doc, std::string source, TextDone done)
+    : r_(doc, std::move(source)), doc_(doc), done_(std::move(done)) {}
 
-void Loader::DoneUpTo(Value next, std::uint32_t& from) {
+void Loader::Done(Value first, Value next) {
+  doc_.Forget(first, next);
+  if (done_) done_(first.offset, next.offset);
+}
+
+void Loader::DoneUpTo(Value next, Value& from) {
   constexpr std::uint32_t kStretch = 1 << 20;
-  if (!done_ || next.offset - from < kStretch) return;
-  done_(from, next.offset);
-  from = next.offset;
+  if (next.offset - from.offset < kStretch) return;
+  Done(from, next);
+  from = next;
 }
 
 std::unique_ptr<DesignState> Loader::Load() {
@@ -142,11 +147,16 @@ std::unique_ptr<DesignState> Loader::Load() {
     // Preferences first: sheet sizes default to the preferences' style sizes.
     if (preferences) ReadPreferences(preferences);
     if (fonts) ReadFonts(fonts);
-    if (documents)
+    if (documents) {
+      // A document is done once the loop has stepped past it.
+      Value previous;
       for (Value d : r_.Array(documents, "a list of documents")) {
+        if (previous) Done(previous, d);
         ReadDocument(d);
-        if (done_) done_(d.offset, r_.Doc().EndOf(d));
+        previous = d;
       }
+      if (previous) Done(previous, doc_.After(previous));
+    }
     if (workspace) ReadWorkspace(workspace);
   } catch (const DesignError&) {
     CheckIds();  // an id given twice before this error is the first error
@@ -368,7 +378,7 @@ void Loader::ReadFlattened(Value node, ProjectObject& project) {
   if (components) {
     auto elements = r_.Array(components, "a list of flattened components");
     project.flattened.components.reserve(r_.Count(components));
-    std::uint32_t from = components.offset;
+    Value from = *elements.begin();
     for (Value c : elements) {
       DoneUpTo(c, from);
       project.flattened.components.push_back(&ReadFlatComponent(c));
@@ -377,7 +387,7 @@ void Loader::ReadFlattened(Value node, ProjectObject& project) {
   if (nets) {
     auto elements = r_.Array(nets, "a list of nets");
     project.flattened.nets.reserve(r_.Count(nets));
-    std::uint32_t from = nets.offset;
+    Value from = *elements.begin();
     for (Value n : elements) {
       DoneUpTo(n, from);
       project.flattened.nets.push_back(&ReadNet(n));
@@ -500,7 +510,7 @@ std::unique_ptr<DesignState> Load(std::string_view text, const std::string& sour
                                   const design::Loader::TextDone& done) {
   json::Document doc;
   std::string error;
-  if (!doc.Parse(text, error)) throw DesignError(sourceName + ":" + error);
+  if (!doc.Parse(text, error, done)) throw DesignError(sourceName + ":" + error);
   // Checked: the text is read again part by part as the model is built.
   if (done) done(0, text.size());
   return design::Loader(doc, sourceName, done).Load();
@@ -525,8 +535,9 @@ class FileText {
     if (::fstat(fd_, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0 &&
         static_cast<std::uintmax_t>(info.st_size) < std::numeric_limits<std::uint32_t>::max()) {
       size_ = static_cast<std::size_t>(info.st_size);
-      // All pages at once: one call instead of a fault for every 4 KB.
-      void* at = ::mmap(nullptr, size_, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd_, 0);
+      // Pages come in as the check reaches them and go back behind it (see
+      // Done), so the whole text is never resident at once.
+      void* at = ::mmap(nullptr, size_, PROT_READ, MAP_PRIVATE, fd_, 0);
       if (at != MAP_FAILED) {
         mapped_ = static_cast<const char*>(at);
         return;

@@ -7,6 +7,9 @@
 #include <cstring>
 #include <limits>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 namespace refhost::json {
 
 namespace {
@@ -125,8 +128,14 @@ void AppendUtf8(std::string& out, unsigned cp) {
 // or null after setting the error.
 class Checker {
  public:
-  Checker(std::string_view text, std::vector<Document::ContainerEnd>& containers, std::vector<MemberEntry>& members)
-      : begin_(text.data()), end_(text.data() + text.size()), containers_(containers), members_(members) {}
+  Checker(std::string_view text, std::vector<Document::ContainerEnd>& containers, std::vector<MemberEntry>& members,
+          const Document::Passed& passed)
+      : begin_(text.data()),
+        end_(text.data() + text.size()),
+        passed_(passed),
+        nextNotice_(passed ? begin_ + kNoticeStretch : end_ + 1),
+        containers_(containers),
+        members_(members) {}
 
   bool Run();
   std::size_t objects = 0;
@@ -173,6 +182,7 @@ class Checker {
   // and it holds `count` elements or members.
   void Close(const char* end, std::uint32_t count) {
     Document::ContainerEnd& e = containers_[open_.back().ordinal & ~kArrayBit];
+    if (open_.back().ordinal & kArrayBit) e.firstMember = static_cast<std::uint32_t>(members_.size());
     e.end = static_cast<std::uint32_t>(end - begin_);
     e.next = static_cast<std::uint32_t>(containers_.size());
     e.count = count;
@@ -218,10 +228,21 @@ class Checker {
   const char* Exponent(const char* p, const char* start, NumberScan& n);
   void NoteIfBeyondDouble(const char* start, const char* end);
 
+  // Tells `passed_` of the text up to p.
+  void Notice(const char* p) {
+    passed_(static_cast<std::size_t>(noticed_ - begin_), static_cast<std::size_t>(p - begin_));
+    noticed_ = p;
+    nextNotice_ = p + kNoticeStretch;
+  }
+
   static constexpr std::uint32_t kArrayBit = 0x80000000u;
+  static constexpr std::ptrdiff_t kNoticeStretch = 1 << 20;
 
   const char* const begin_;
   const char* const end_;
+  const Document::Passed& passed_;
+  const char* noticed_ = begin_;
+  const char* nextNotice_;  // past the end when nobody is told
   std::vector<Document::ContainerEnd>& containers_;
   std::vector<MemberEntry>& members_;
   std::vector<MemberEntry> pending_;  // members of the objects still open, innermost last
@@ -282,6 +303,7 @@ value:  // a value is expected at p
   if (!p) return false;
 
 after_value:  // a value ended at p
+  if (p >= nextNotice_) Notice(p);
   p = SkipSpace(p);
   if (open_.empty()) return p == end_ || Stop(Syntax::RootNotSingular, p);
   if (open_.back().ordinal & kArrayBit) {
@@ -589,7 +611,7 @@ void LineColumn(std::string_view text, std::size_t offset, std::size_t& line, st
   }
 }
 
-bool Document::Parse(std::string_view text, std::string& error) {
+bool Document::Parse(std::string_view text, std::string& error, const Passed& passed) {
   text_ = {};
   root_ = Value{};
   containers_.clear();
@@ -606,7 +628,7 @@ bool Document::Parse(std::string_view text, std::string& error) {
   // it grows.
   containers_.reserve(text.size() / 48 + 16);
   members_.reserve(text.size() / 20 + 16);
-  Checker checker(text, containers_, members_);
+  Checker checker(text, containers_, members_, passed);
   if (!checker.Run()) {
     containers_.clear();
     members_.clear();
@@ -773,7 +795,45 @@ std::string Excerpt(std::string_view text, std::size_t limit) {
   return out;
 }
 
+namespace {
+// Gives back the whole pages of [first, last) (anonymous memory of the
+// process); they read as zeros if touched again.
+void GiveBackPages(const void* first, const void* last) {
+  static const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+  const std::uintptr_t begin = (reinterpret_cast<std::uintptr_t>(first) + page - 1) / page * page;
+  const std::uintptr_t end = reinterpret_cast<std::uintptr_t>(last) / page * page;
+  if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_DONTNEED);
+}
+}  // namespace
+
+void Document::Forget(Value first, Value next) {
+  // The containers that start in the stretch are those with ordinals from
+  // first's to next's; they all closed in it, so their members (noted as
+  // each object closed) are one run of members_, found from the notes.
+  const std::uint32_t from = first.container, to = std::min<std::uint32_t>(next.container, containers_.size());
+  if (from >= to) return;
+  std::uint32_t membersFrom = std::numeric_limits<std::uint32_t>::max(), membersTo = 0;
+  for (std::uint32_t k = from; k < to; ++k) {
+    const ContainerEnd& e = containers_[k];
+    // An array's count is of elements, which are not in members_; its
+    // firstMember is a point in members_, which min and max take as it is.
+    const bool object = text_[e.end - 1] == '}';
+    membersFrom = std::min(membersFrom, e.firstMember);
+    membersTo = std::max(membersTo, e.firstMember + (object ? e.count : 0));
+  }
+  forgotten_ = true;
+  GiveBackPages(containers_.data() + from, containers_.data() + to);
+  if (membersFrom < membersTo) GiveBackPages(members_.data() + membersFrom, members_.data() + membersTo);
+}
+
 std::string Document::PathOf(Value target) const {
+  if (forgotten_) {
+    // The notes of some values are gone: check the text again for a full set.
+    Document whole;
+    std::string error;
+    whole.Parse(text_, error);
+    return whole.PathOf(target);
+  }
   // A longer key is quoted, cut short.
   constexpr std::size_t kKeyExcerpt = 60;
   std::string path = "$";

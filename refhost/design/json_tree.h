@@ -15,6 +15,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <iterator>
 #include <span>
 #include <string>
@@ -79,10 +80,14 @@ inline constexpr TypeTable kTypeOf;
 
 class Document {
  public:
+  // Told of each stretch [begin, end) of the text the check has passed, a
+  // megabyte or so at a time (a mapped file's pages can then go back).
+  using Passed = std::function<void(std::size_t begin, std::size_t end)>;
+
   // Checks `text`, which must outlive the document.  On a syntax error
   // returns false and sets `error` to "line:column: what" (both from 1, the
   // column counted in characters).
-  bool Parse(std::string_view text, std::string& error);
+  bool Parse(std::string_view text, std::string& error, const Passed& passed = {});
 
   std::string_view Text() const { return text_; }
   // The number of objects in the text.
@@ -134,6 +139,18 @@ class Document {
 
   // The offset just past a value.
   std::uint32_t EndOf(Value v) const { return After(v).offset; }
+  // The place just past `v`, with the ordinal of the next container there.
+  Value After(Value v) const;
+
+  // The reader is done with the values from `first` up to `next`: elements
+  // of one list (or members of one object) and the spaces and commas between
+  // them, all read.  The notes the check took of the objects and arrays in
+  // that stretch go back to the system, whole pages at a time, so that a
+  // large design never holds its whole index beside its whole model.
+  // Nothing in the stretch may be read again, and `first` must no longer be
+  // needed to step to the next element; PathOf still names any value, by
+  // checking the text again.
+  void Forget(Value first, Value next);
   // "$.documents[2].objects[5].radius"
   std::string PathOf(Value v) const;
   // A short description of a value for messages: "ten" in quotes, the number
@@ -145,12 +162,12 @@ class Document {
     std::uint32_t end;    // one past the closing bracket
     std::uint32_t next;   // the ordinal of the first container after it
     std::uint32_t count;  // elements or members
-    std::uint32_t firstMember;  // an object's: its first in members_
+    // An object's: its first in members_.  An array's: the size of members_
+    // when it closed (what Forget needs to find a stretch's members).
+    std::uint32_t firstMember;
   };
   friend class Checker;
 
-  // The place just past `v`, with the ordinal of the next container there.
-  Value After(Value v) const;
   std::uint32_t SkipSpace(std::uint32_t at) const;
   Value FirstElement(Value array) const;
   Value NextElement(Value element) const;
@@ -164,6 +181,7 @@ class Document {
   std::vector<ContainerEnd> containers_;
   std::vector<MemberEntry> members_;  // the members of each object, in a run
   std::size_t objects_ = 0;
+  bool forgotten_ = false;  // some notes were given back (see Forget)
   Value hugeNumber_;
   Value unfitEscape_;
 };
