@@ -212,18 +212,20 @@ extern "C" std::int32_t Morix16Saver(const char* Params) {
   GetParameterValue(Params, "FileName", fileName);
   GetParameterValue(Params, "FileType", fileType);
   if (fileName.empty() || fileType.empty()) return 0;
-  if (fileType != "SCH" && fileType != "LIA") return 0;
-  if (const std::string refusal = Refusal(fileName); !refusal.empty()) {
-    ShowError(refusal);
-    return 0;
+  // Another file type still shows the wait cursor, and writes nothing.
+  if (fileType == "SCH" || fileType == "LIA") {
+    if (const std::string refusal = Refusal(fileName); !refusal.empty()) {
+      ShowError(refusal);
+      return 0;
+    }
+    // Temporary files of earlier runs that were killed before they could
+    // remove them, where this run's output and log land.
+    const std::string outputFolder = platform::ExtractFilePath(platform::ResolveLinks(fileName));
+    const std::string logFolder =
+        platform::ExtractFilePath(platform::ResolveLinks(platform::ChangeFileExt(fileName, ".log")));
+    platform::RemoveStaleTempFiles(outputFolder);
+    if (logFolder != outputFolder) platform::RemoveStaleTempFiles(logFolder);
   }
-  // Temporary files of earlier runs that were killed before they could
-  // remove them, where this run's output and log land.
-  const std::string outputFolder = platform::ExtractFilePath(platform::ResolveLinks(fileName));
-  const std::string logFolder =
-      platform::ExtractFilePath(platform::ResolveLinks(platform::ChangeFileExt(fileName, ".log")));
-  platform::RemoveStaleTempFiles(outputFolder);
-  if (logFolder != outputFolder) platform::RemoveStaleTempFiles(logFolder);
 
   const char savedSeparator = platform::DecimalSeparator();
   platform::SetDecimalSeparator('.');

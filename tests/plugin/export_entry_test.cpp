@@ -99,22 +99,29 @@ TEST_F(ExportEntryTest, TheClientRecordGivesVersionAndCopyright) {
 
 struct NothingCase {
   const char* params;
+  bool cursor;  // a file type was given: the wait cursor shows, and goes
 };
 class NothingIsDoneTest : public ExportEntryTest, public ::testing::WithParamInterface<NothingCase> {};
 
-TEST_P(NothingIsDoneTest, NoFileNoCursorNoMessage) {
+TEST_P(NothingIsDoneTest, NoFileNoMessage) {
   std::string params = GetParam().params;
   for (std::size_t at; (at = params.find("OUT")) != std::string::npos;) params.replace(at, 3, Output("a.sch"));
+  morix::platform::SetDecimalSeparator(',');
   EXPECT_EQ(Morix16Saver(params.c_str()), 0);
+  EXPECT_EQ(morix::platform::DecimalSeparator(), ',');
+  morix::platform::SetDecimalSeparator('.');
   EXPECT_TRUE(Outputs().Entries().empty());
   EXPECT_TRUE(display_.boxes.empty());
-  EXPECT_TRUE(display_.cursors.empty() || display_.cursors == (std::vector<std::string>{"wait", "arrow"}));
+  const std::vector<std::string> cursors =
+      GetParam().cursor ? std::vector<std::string>{"wait", "arrow"} : std::vector<std::string>{};
+  EXPECT_EQ(display_.cursors, cursors);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, NothingIsDoneTest,
-                         ::testing::Values(NothingCase{"FileName=OUT|FileType=sch"}, NothingCase{"FileType=SCH"},
-                                           NothingCase{"FileName=OUT"}, NothingCase{"FileName=OUT|FileType=PCB"},
-                                           NothingCase{"FileName=OUT|FileType="}, NothingCase{""}));
+                         ::testing::Values(NothingCase{"FileName=OUT|FileType=sch", true},
+                                           NothingCase{"FileName=OUT|FileType=PCB", true},
+                                           NothingCase{"FileType=SCH", false}, NothingCase{"FileName=OUT", false},
+                                           NothingCase{"FileName=OUT|FileType=", false}, NothingCase{"", false}));
 
 // Outputs the entry refuses before anything is written: one error box with the
 // path and the reason, and every file as it was.
