@@ -13,22 +13,13 @@ namespace morix {
 
 namespace {
 
-// An object of a kind that always offers `T`, as `T`; an object that does
-// not is a host failure, as every other failing host operation.
-template <class T>
-kivo::Ref<T> Required(const kivo::Ref<kivo::ISch_BasicContainer>& object, const char* interfaceName) {
-  kivo::Ref<T> typed = kivo::Query<T>(object);
-  if (!typed) throw kivo::EHostError(std::string("an object of the walk does not offer ") + interfaceName);
-  return typed;
-}
-
 // Visits the library components of the document, if it is a library.
 template <class Visit>
 void ForEachLibraryComponent(kivo::ISch_Document& document, Visit&& visit) {
   kivo::Ref<kivo::ISch_Lib> library = kivo::Query<kivo::ISch_Lib>(&document);
   if (!library) return;
   ForEachLibraryObject(*library, kivo::KindBit(kivo::eComponent), [&](const kivo::Ref<kivo::ISch_BasicContainer>& o) {
-    visit(*Required<kivo::ISch_Component>(o, "ISch_Component"));
+    visit(*Required<kivo::ISch_Component>(o));
   });
 }
 
@@ -39,7 +30,7 @@ void ForEachPlacedComponent(TDesignState& d, Visit&& visit) {
   for (const kivo::Ref<kivo::ISch_Document>& sheet : d.ExportedSheets) {
     StepProgress();
     ForEachObject(*sheet, kivo::KindBit(kivo::eComponent), [&](const kivo::Ref<kivo::ISch_BasicContainer>& o) {
-      visit(*Required<kivo::ISch_Component>(o, "ISch_Component"), *sheet);
+      visit(*Required<kivo::ISch_Component>(o), *sheet);
     });
   }
   for (std::size_t i = d.ExportedSheets.size(); i < d.SheetDocuments.size(); ++i) StepProgress();
@@ -135,7 +126,7 @@ bool IsInLibrary(kivo::ISch_Document* library, kivo::ISch_Component& component) 
   bool found = false;
   ForEachLibraryObject(*lib, kivo::KindBit(kivo::eComponent), [&](const kivo::Ref<kivo::ISch_BasicContainer>& o) {
     found = EqualsIgnoringAsciiCase(
-        FromHost(Required<kivo::ISch_Component>(o, "ISch_Component")->GetLibraryName()), name);
+        FromHost(Required<kivo::ISch_Component>(o)->GetLibraryName()), name);
     return !found;
   });
   return found;

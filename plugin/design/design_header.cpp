@@ -25,18 +25,6 @@ constexpr double kJunctionSizeMils = 20;
 
 constexpr const char* kDefaultSet = "(Default)";
 
-// An object met by a walk of kind K must offer the interface K stands for;
-// one that does not is a broken host answer and ends the export like a
-// failing host call.
-template <class T>
-kivo::Ref<T> Required(const kivo::Ref<kivo::ISch_BasicContainer>& object) {
-  kivo::Ref<T> typed = kivo::Query<T>(object);
-  if (!typed)
-    throw std::runtime_error("Host object of kind " + FormatInt(object->GetObjectKind()) +
-                             " does not offer the interface of its kind");
-  return typed;
-}
-
 struct TFieldNamePair {
   std::string_view HostName;
   std::string_view FieldName;

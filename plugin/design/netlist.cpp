@@ -168,8 +168,8 @@ void WriteSheetComponent(TSchWriterState& w, kivo::ISch_Component& component) {
 
 void WriteSheetOnlyComponents(TSchWriterState& w, kivo::ISch_Document& sheet) {
   ForEachObject(sheet, Kinds({kivo::eComponent}), [&](const kivo::Ref<kivo::ISch_BasicContainer>& object) {
-    kivo::Ref<kivo::ISch_Component> component = kivo::Query<kivo::ISch_Component>(object);
-    if (component && component->GetComponentKind() == 2) WriteSheetComponent(w, *component);
+    kivo::Ref<kivo::ISch_Component> component = Required<kivo::ISch_Component>(object);
+    if (component->GetComponentKind() == 2) WriteSheetComponent(w, *component);
   });
 }
 

@@ -12,8 +12,7 @@ void WritePowerPortSymbols(TSchWriterState& w, TDesignState& d) {
   LogInformation("Start exporting the symbol definitions for power ports");
   for (const kivo::Ref<kivo::ISch_Document>& sheet : d.ExportedSheets) {
     ForEachObject(*sheet, kivo::KindBit(kivo::ePowerObject), [&](const kivo::Ref<kivo::ISch_BasicContainer>& object) {
-      if (kivo::Ref<kivo::ISch_PowerObject> power = kivo::Query<kivo::ISch_PowerObject>(object))
-        WritePowerPortSymbol(w, *power);
+      WritePowerPortSymbol(w, *Required<kivo::ISch_PowerObject>(object));
     });
   }
   LogWarning("End exporting the symbol defintions for power ports");

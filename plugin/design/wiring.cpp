@@ -324,7 +324,7 @@ void WriteBuses(TSchWriterState& w, kivo::ISch_Document& sheet) {
   // The numbering starts again on every sheet.
   int busCounter = 0;
   ForEachObject(sheet, Kinds({kivo::eBus}), [&](const kivo::Ref<kivo::ISch_BasicContainer>& object) {
-    if (kivo::Ref<kivo::ISch_Bus> bus = kivo::Query<kivo::ISch_Bus>(object)) WriteBus(w, *bus, busCounter);
+    WriteBus(w, *Required<kivo::ISch_Bus>(object), busCounter);
   });
   LogInformation("End BUSES export");
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <string>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -63,6 +64,18 @@ template <class Visit>
 void ForEachLibraryObject(kivo::ISch_Lib& library, kivo::KindSet kinds, Visit&& visit) {
   detail::Walk(
       library, [&] { return library.CreateLibraryIterator(); }, kinds, nullptr, std::forward<Visit>(visit));
+}
+
+// An object met by a walk of kind K must offer the interface K stands for;
+// one that does not is a broken host answer and ends the export like a
+// failing host call.
+template <class T>
+kivo::Ref<T> Required(const kivo::Ref<kivo::ISch_BasicContainer>& object) {
+  kivo::Ref<T> typed = kivo::Query<T>(object);
+  if (!typed)
+    throw kivo::EHostError("Host object of kind " + std::to_string(object->GetObjectKind()) +
+                           " does not offer the interface of its kind");
+  return typed;
 }
 
 // The handles (GetHandle) of the children of the given kinds, in order.

@@ -32,8 +32,7 @@ template <class Visit>
 void TVELTAsciiSchLibFile::ForEachComponent(Visit&& visit) {
   ForEachLibraryObject(*Library, kivo::KindBit(kivo::eComponent),
                        [&](const kivo::Ref<kivo::ISch_BasicContainer>& object) {
-                         kivo::Ref<kivo::ISch_Component> component = kivo::Query<kivo::ISch_Component>(object);
-                         if (!component) return;
+                         kivo::Ref<kivo::ISch_Component> component = Required<kivo::ISch_Component>(object);
                          StepProgress();
                          const std::string name = FromHost(component->GetLibraryName());
                          SetStatusText(" Component: " + name);

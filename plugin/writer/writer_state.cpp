@@ -68,8 +68,17 @@ void TCompGateEq::MarkSymbolWritten(int partNum, int mode) {
 std::string TCompGateEq::GetSymbolName(int partNum, int mode) const {
   if (mode < 0 || mode > kMaxExportedMode) return {};
   const TSymbolNamesEq* group = GroupOf(partNum);
-  if (!group) return ShortenName(BaseName + "_" + FormatInt(partNum) + ModeSuffix(mode), 30);
-  return mode == 0 ? group->NormalName : mode == 1 ? group->IeeeName : group->DeMorganName;
+  if (group) return mode == 0 ? group->NormalName : mode == 1 ? group->IeeeName : group->DeMorganName;
+  const std::string name = ShortenName(BaseName + "_" + FormatInt(partNum) + ModeSuffix(mode), 30);
+  // Groups are numbered in the order they were made, not by part: group 2
+  // may hold part 3 while part 2 is in none.  A group's name never has a
+  // letter where the part's number stands.
+  for (std::size_t i = 0; i < Groups.Count(); ++i) {
+    const TSymbolNamesEq& g = *Groups.Objects(i);
+    if (g.NormalName == name || g.IeeeName == name || g.DeMorganName == name)
+      return ShortenName(BaseName + "_P" + FormatInt(partNum) + ModeSuffix(mode), 30);
+  }
+  return name;
 }
 
 void LogError(const std::string& message) {

@@ -63,7 +63,8 @@ class TCompGateEq {
   void MarkSymbolWritten(int partNum, int mode);
   // Empty for a mode above 2.  A part in no group gets the name it would
   // have without gate equivalence, ShortenName(BaseName + "_" + part +
-  // ModeSuffix(mode), 30), never an empty one (docs/decisions.md).
+  // ModeSuffix(mode), 30), never an empty one; when a group is named so
+  // already, "_P" + part instead (docs/decisions.md).
   std::string GetSymbolName(int partNum, int mode) const;
   // Whether some group holds the part.
   bool HasGroup(int partNum) const { return GroupOf(partNum) != nullptr; }

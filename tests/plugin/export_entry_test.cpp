@@ -204,6 +204,49 @@ TEST_F(ExportEntryTest, ALibraryExportWithoutALibraryDocumentFailsAndWritesNothi
       << log;
 }
 
+// An object of a walked kind that lacks the kind's interface is a broken host
+// answer: the export stops with the reason in the log, and the earlier
+// output stays.  Sheets are walked for buses (19), placed components (24)
+// and power ports (37); a library for its components (24).
+TEST_F(ExportEntryTest, AnObjectWithoutTheInterfaceOfItsKindStopsTheExport) {
+  struct Run {
+    const char* type;
+    const char* target;
+    int kind;
+  };
+  for (const Run& run : {Run{"SCH", "design.sch", 19}, Run{"SCH", "design.sch", 24}, Run{"SCH", "design.sch", 37},
+                         Run{"LIA", "Lib1.lia", 24}}) {
+    const std::string kind = std::to_string(run.kind);
+    SCOPED_TRACE(std::string(run.type) + " kind " + kind);
+    const std::string other = R"({"type": "other", "kind": )" + kind + "}";
+    const bool library = std::string(run.type) == "LIA";
+    Install(refhost::LoadDesignText(
+        R"json({"documents": [
+          {"path": "C:\\D\\Lib1.SchLib", "kind": "SCHLIB", "open": true, "objects": [
+            {"type": "component", "libraryName": "R", "designator": {"text": "R?"}})json" +
+            (library ? ", " + other : std::string()) + R"json(]},
+          {"path": "C:\\D\\Main.SchDoc", "kind": "SCH", "open": true, "objects": [)json" +
+            (library ? std::string() : other) + R"json(]}],
+        "workspace": {"projects": [{"path": "C:\\D\\D.PrjPcb",
+          "documents": ["C:\\D\\Lib1.SchLib", "C:\\D\\Main.SchDoc"]}]}})json",
+        "design.json"));
+    const std::string target = Output(run.target);
+    if (library) {
+      auto& host = refhost::Host::Get();
+      host.HoldDocumentAs(*host.FindDocument(L"C:\\D\\Lib1.SchLib"), refhost::Widen(target));
+    }
+    WriteFile(target, "old");
+    EXPECT_THROW(Morix16Saver(Params(run.type, target).c_str()), kivo::EHostError);
+    EXPECT_EQ(ReadFile(target), "old");
+    const std::string log = ReadFile(morix::platform::ChangeFileExt(target, ".log"));
+    EXPECT_NE(log.find("      Error :       Export stopped by an error [Host object of kind " + kind +
+                       " does not offer the interface of its kind]\r\n"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(refhost::Host::Get().Design().schematic->LiveIterators(), 0);
+  }
+}
+
 // Leaves the process exactly `free` free file descriptors while it lives.
 class FreeDescriptors {
  public:

@@ -176,6 +176,17 @@ TEST_F(SymbolDefsTest, APartInNoGroupGetsTheNameItWouldHaveWithoutGroups) {
   EXPECT_EQ(state_.GateEqByComponent.Find("U")->GetSymbolName(2, 0), "U_2_N");
 }
 
+TEST_F(SymbolDefsTest, APartInNoGroupNeverTakesTheNameOfAGroup) {
+  // Part 3 makes the second group, "X_2_N"; part 2, between them, has no pins.
+  LoadLibrary(R"({"type": "component", "libraryName": "X", "partCount": 3, "objects": [
+      {"type": "pin", "ownerPart": 1, "designator": "1", "partSwapId": "A"},
+      {"type": "line", "ownerPart": 2, "corner": [10, 0]},
+      {"type": "pin", "ownerPart": 3, "designator": "3", "partSwapId": "B"}]})");
+  WriteFirst("X");
+  EXPECT_EQ(SymbolNames(), (std::vector<std::string>{"X_1_N", "X_P2_N", "X_2_N"}));
+  EXPECT_EQ(state_.GateEqByComponent.Find("X")->GetSymbolName(2, 0), "X_P2_N");
+}
+
 struct CommonPinCase {
   const char* pinSwap;
   const char* partSwap;

@@ -276,10 +276,10 @@ TEST_F(ExampleDesign, GenericObjectsOfferOnlyTheGraphicalInterface) {
     }
   }
   EXPECT_EQ(generic, (std::set<int>{11, 12, 15, 32, 34, 38, 99}));
-  // An object of the component kind built without the component interface.
+  // Every object of the component kind is a component.
   auto kind24 = Walk(SchDocument(kMain), Kinds({kivo::eComponent}));
-  ASSERT_EQ(kind24.size(), 5u);
-  EXPECT_FALSE(kivo::Supports<kivo::ISch_Component>(kind24[4]));
+  ASSERT_EQ(kind24.size(), 4u);
+  for (const auto& o : kind24) EXPECT_TRUE(kivo::Supports<kivo::ISch_Component>(o));
 }
 
 TEST_F(ExampleDesign, LabelsResolveSheetParametersWhileAsked) {
