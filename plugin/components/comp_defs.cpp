@@ -73,7 +73,9 @@ void WriteCompDef(TSchWriterState& w, const std::string& name, kivo::ISch_Compon
   if (w.PowerPortSymbols.Contains(defName)) compType = "Power";
 
   const int partCount = component.GetPartCount();
-  const std::string quotedName = Quoted(defName, TQuoting::PreEscaped);
+  // The cut turned escaping backslashes into '_': a double quote it left bare
+  // is escaped again, as the netlist's compRef that names this definition.
+  const std::string quotedName = Quoted(defName, TQuoting::Verbatim);
   std::string header;
   header += "  (compDef " + quotedName + "\r\n";
   header += "    (originalName " + quotedName + ")\r\n";

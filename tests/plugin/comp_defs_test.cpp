@@ -177,6 +177,15 @@ TEST_F(CompDefTest, TheNand2Example) {
   EXPECT_EQ(LogLines(), (std::vector<std::string>{"W: Component [nand2] changed to [NAND2]"}));
 }
 
+// The cut turns the escaping backslash into '_'; the quote it leaves bare is
+// escaped again, as in the netlist's compRef that refers to the definition.
+TEST_F(CompDefTest, ANameWithADoubleQuoteStaysWellFormed) {
+  LoadLibrary(R"({"type": "component", "libraryName": "a\"b", "objects": []})");
+  const std::string text = Definition("a\"b");
+  EXPECT_EQ(text.substr(0, text.find("    (compHeader")), CrLf({"  (compDef \"A_\\\"B\"", "    (originalName \"A_\\\"B\")"}));
+  EXPECT_EQ(LogLines(), (std::vector<std::string>{"W: Component [a\"b] changed to [A_\"B]"}));
+}
+
 struct HeaderCase {
   const char* what;
   const char* component;  // JSON members after the library name
