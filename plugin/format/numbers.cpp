@@ -265,11 +265,15 @@ std::int32_t CoordSum(std::int32_t a, std::int32_t b) { return ClampToCoord(std:
 std::int32_t CoordDifference(std::int32_t a, std::int32_t b) { return ClampToCoord(std::int64_t{a} - b); }
 
 std::string FormatCoord(std::int32_t value, int units) {
-  if (units == kMil) {
-    std::string out;
-    if (FormatMilsExactly(value, out)) return out;
-  }
-  return FormatCoordConverted(value, units);
+  std::string out;
+  AppendCoord(out, value, units);
+  return out;
+}
+
+void AppendCoord(std::string& out, std::int32_t value, int units) {
+  // FormatMilsExactly appends nothing when it declines.
+  if (units == kMil && FormatMilsExactly(value, out)) return;
+  out += FormatCoordConverted(value, units);
 }
 
 // The value is cut into its whole part and its fraction; the fraction is

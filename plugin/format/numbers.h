@@ -63,6 +63,8 @@ std::int32_t CoordSum(std::int32_t a, std::int32_t b);
 std::int32_t CoordDifference(std::int32_t a, std::int32_t b);
 
 std::string FormatCoord(std::int32_t value, int units);
+// FormatCoord's text appended to `out`, without a string of its own.
+void AppendCoord(std::string& out, std::int32_t value, int units);
 // FormatCoord by the conversion through a double in every case; FormatCoord
 // takes a shorter road for mils that gives the same text.
 std::string FormatCoordConverted(std::int32_t value, int units);

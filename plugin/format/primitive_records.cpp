@@ -38,10 +38,12 @@ std::string TRecordWriter::Indentation() const {
 }
 
 std::string TRecordWriter::Point(kivo::Coord x, kivo::Coord y) const {
-  std::string out = "(pt ";
-  out += Coord(x);
+  std::string out;
+  out.reserve(32);
+  out += "(pt ";
+  AppendCoord(out, x, fileUnits_);
   out += ' ';
-  out += Coord(y);
+  AppendCoord(out, y, fileUnits_);
   out += ')';
   return out;
 }

@@ -10,6 +10,32 @@
 
 namespace refhost {
 
+class SchNode;
+
+// The children of a container, in host order, with the kind of each beside
+// it: an iterator filtering by kind scans the kinds without visiting every
+// child object.
+class SchChildren {
+ public:
+  std::size_t size() const { return nodes_.size(); }
+  bool empty() const { return nodes_.empty(); }
+  SchNode** begin() const { return nodes_.begin(); }
+  SchNode** end() const { return nodes_.end(); }
+  SchNode* operator[](std::size_t i) const { return nodes_[i]; }
+  int KindOf(std::size_t i) const { return kinds_[i]; }
+
+  void Reserve(Arena& arena, std::size_t count) {
+    nodes_.Reserve(arena, count);
+    kinds_.Reserve(arena, count);
+  }
+  // `child` has its kind already.
+  inline void PushBack(Arena& arena, SchNode* child);
+
+ private:
+  ArenaList<SchNode*> nodes_;
+  ArenaList<int> kinds_;
+};
+
 // The data every schematic object carries, seen without its interfaces.  The
 // server owns every node, in its arena (see arena.h: a node holds nothing
 // that needs its destructor); child lists only point at them, so one object
@@ -29,7 +55,7 @@ class SchNode {
 
   SchematicServer* server = nullptr;
   SchNode* ownerDocument = nullptr;  // null for documents
-  ArenaList<SchNode*> children;      // in host order, in the server's arena
+  SchChildren children;              // in host order, in the server's arena
   kivo::ObjectHandle handle = 0;
   int kind = 0;
   // Graphical objects only.
@@ -37,6 +63,11 @@ class SchNode {
   int ownerPart = 0;
   int ownerDisplayMode = 0;
 };
+
+inline void SchChildren::PushBack(Arena& arena, SchNode* child) {
+  nodes_.PushBack(arena, child);
+  kinds_.PushBack(arena, child->kind);
+}
 
 template <class I>
 class SchBasic : public HostObject<I>, public SchNode {

@@ -124,13 +124,13 @@ void SchIteratorObject::SetIteratorOption(int option) {
 }
 
 kivo::Ref<kivo::ISch_BasicContainer> SchIteratorObject::Advance() {
-  const ArenaList<SchNode*>& list = container_->children;
+  const SchChildren& list = container_->children;
   while (next_ < list.size()) {
-    SchNode* node = list[next_++];
+    const std::size_t at = next_++;
     // Without a filter every kind passes, those outside 0..63 included; a
     // filter can only name kinds 0..63.
-    if (!filtered_ || (kivo::KindBit(node->kind) & kinds_) != 0)
-      return kivo::Ref<kivo::ISch_BasicContainer>(node->Basic());
+    if (!filtered_ || (kivo::KindBit(list.KindOf(at)) & kinds_) != 0)
+      return kivo::Ref<kivo::ISch_BasicContainer>(list[at]->Basic());
   }
   return {};
 }

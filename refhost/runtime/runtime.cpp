@@ -56,20 +56,19 @@ std::optional<FaultPlan> FaultPlan::Parse(std::string_view text, std::string& er
   return plan;
 }
 
-Runtime& Runtime::Get() {
-  static Runtime runtime;
-  return runtime;
-}
+// Constant-initialized: host objects made by other static initializers may
+// count their calls before this file's dynamic initializers run.
+constinit Runtime Runtime::instance_;
 
 void Runtime::SetFaultPlan(const FaultPlan& plan) {
   plan_ = plan;
   planSpent_ = false;
   calls_ = 0;
   ops_.clear();
+  watching_ = recordOps_ || !plan_.Empty();
 }
 
-void Runtime::Call(const char* operation) {
-  ++calls_;
+void Runtime::Watch(const char* operation) {
   if (recordOps_) ops_.emplace_back(operation);
   if (plan_.Empty() || (plan_.once && planSpent_)) return;
   bool hit =

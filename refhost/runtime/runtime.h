@@ -43,11 +43,15 @@ struct Display {
 
 class Runtime {
  public:
-  static Runtime& Get();
+  static Runtime& Get() { return instance_; }
 
   // Every host operation calls this first.  Throws kivo::EHostError when the
-  // fault plan says this call fails.
-  void Call(const char* operation);
+  // fault plan says this call fails.  Inline: it runs for every value the
+  // plug-in reads, and mostly only counts.
+  void Call(const char* operation) {
+    ++calls_;
+    if (watching_) Watch(operation);
+  }
 
   std::int64_t CallCount() const { return calls_; }
   void SetFaultPlan(const FaultPlan& plan);
@@ -55,7 +59,10 @@ class Runtime {
   // Whether the plan has made a call fail since it was set.
   bool FaultFired() const { return planSpent_; }
   // The operation names seen since the plan was set, for tests that sweep them.
-  void SetRecordOperations(bool on) { recordOps_ = on; }
+  void SetRecordOperations(bool on) {
+    recordOps_ = on;
+    watching_ = recordOps_ || !plan_.Empty();
+  }
   const std::vector<std::string>& RecordedOperations() const { return ops_; }
 
   // One line per thing the plug-in did to the host (no trace: nullptr).
@@ -69,11 +76,16 @@ class Runtime {
   std::int64_t& OutstandingRefs() { return refs_; }
 
  private:
+  // Records the operation and applies the fault plan.
+  void Watch(const char* operation);
+
+  static Runtime instance_;
   std::int64_t calls_ = 0;
   std::int64_t refs_ = 0;
   FaultPlan plan_;
   bool planSpent_ = false;
   bool recordOps_ = false;
+  bool watching_ = false;  // a plan is set or operations are recorded
   std::vector<std::string> ops_;
   std::ostream* trace_ = nullptr;
   Display* display_ = nullptr;
