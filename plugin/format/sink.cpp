@@ -17,7 +17,10 @@ TFileSink::~TFileSink() {
 bool TFileSink::Open(const std::string& path) {
   file_ = std::fopen(path.c_str(), "wb");
   if (!file_) return false;
-  std::setvbuf(file_, nullptr, _IOFBF, kFileBuffer);
+  // The sink buffers: the stream's own buffer would only copy once more.
+  std::setvbuf(file_, nullptr, _IONBF, 0);
+  buffer_.clear();
+  buffer_.reserve(kFileBuffer);
   failed_ = false;
   error_ = 0;
   return true;
@@ -25,15 +28,26 @@ bool TFileSink::Open(const std::string& path) {
 
 void TFileSink::Put(std::string_view text) {
   if (!file_ || failed_) return;
-  if (std::fwrite(text.data(), 1, text.size(), file_) != text.size()) {
+  if (buffer_.size() + text.size() > kFileBuffer) {
+    Flush();
+    if (failed_) return;
+  }
+  buffer_.append(text);
+}
+
+void TFileSink::Flush() {
+  if (buffer_.empty() || failed_) return;
+  if (std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size()) {
     failed_ = true;
     error_ = errno;
   }
+  buffer_.clear();
 }
 
 bool TFileSink::Close() {
   if (!file_) return !failed_;
-  bool ok = std::fflush(file_) == 0 && std::ferror(file_) == 0;
+  Flush();
+  bool ok = !failed_ && std::fflush(file_) == 0 && std::ferror(file_) == 0;
   ok = std::fclose(file_) == 0 && ok;
   file_ = nullptr;
   if (!ok && !failed_) {

@@ -53,7 +53,10 @@ class TStringSink final : public TSink {
 };
 
 // Writes into a file.  A write that fails is remembered, not raised: the
-// caller decides at Close what an incomplete file means.
+// caller decides at Close what an incomplete file means.  Text is gathered in
+// a buffer of its own and handed to the file a megabyte at a time: records
+// are many and short, and a locked library call per record costs more than
+// the copy.
 class TFileSink final : public TSink {
  public:
   TFileSink() = default;
@@ -70,7 +73,11 @@ class TFileSink final : public TSink {
   int Error() const { return error_; }
 
  private:
+  // Hands the buffer to the file.
+  void Flush();
+
   std::FILE* file_ = nullptr;
+  std::string buffer_;
   bool failed_ = false;
   int error_ = 0;
 };
