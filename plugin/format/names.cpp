@@ -83,7 +83,15 @@ std::string Quoted(std::string_view text, TQuoting quoting) {
   std::string out;
   out.reserve(text.size() + 2);
   out += '"';
-  out += QuotedBody(text, quoting);
+  // Most texts need nothing done: they go between the quotes as they are,
+  // without a body of their own.
+  const bool asItIs = quoting == TQuoting::Verbatim ? ReadsBackVerbatim(text)
+                      : quoting == TQuoting::Escaped ? text.find_first_of("\"\\\r\n") == std::string_view::npos
+                                                     : text.find_first_of("\r\n") == std::string_view::npos;
+  if (asItIs)
+    out += text;
+  else
+    out += QuotedBody(text, quoting);
   out += '"';
   return out;
 }
