@@ -54,20 +54,19 @@ void WriteInstanceAttr(TSchWriterState& w, const std::string& name, const std::s
 }
 
 void PutRecordLine(TSchWriterState& w, std::string_view text) {
-  std::string line = w.Out.Indentation();
-  line += text;
-  w.Out.PutLine(line);
+  w.Out.PutIndentation();
+  w.Out.PutLine(text);
 }
 
 // "<indent>(<keyword> "<text>")".
 void PutValueLine(TSchWriterState& w, std::string_view indent, std::string_view keyword, const std::string& quoted) {
-  std::string line(indent);
-  line += '(';
-  line += keyword;
-  line += ' ';
-  line += quoted;
-  line += ')';
-  PutRecordLine(w, line);
+  w.Out.PutIndentation();
+  w.Out.Put(indent);
+  w.Out.Put("(");
+  w.Out.Put(keyword);
+  w.Out.Put(" ");
+  w.Out.Put(quoted);
+  w.Out.PutLine(")");
 }
 
 // ---- Component instances -------------------------------------------------------

@@ -8,6 +8,8 @@
 #include "format/numbers.h"
 #include "format/records.h"
 
+#include <algorithm>
+
 namespace morix {
 
 namespace {
@@ -35,6 +37,15 @@ void TRecordWriter::PutLine(std::string_view text) {
 
 std::string TRecordWriter::Indentation() const {
   return std::string(static_cast<std::size_t>(2 * sink_.Nesting()), ' ');
+}
+
+void TRecordWriter::PutIndentation() {
+  static constexpr std::string_view kSpaces = "                                ";
+  for (std::size_t left = static_cast<std::size_t>(2 * sink_.Nesting()); left > 0;) {
+    const std::size_t n = std::min(left, kSpaces.size());
+    sink_.Put(kSpaces.substr(0, n));
+    left -= n;
+  }
 }
 
 std::string TRecordWriter::Point(kivo::Coord x, kivo::Coord y) const {

@@ -37,6 +37,8 @@ class TRecordWriter {
   void PutLine(std::string_view text);
   // The sink's nesting indentation, for a record a writer spells out itself.
   std::string Indentation() const;
+  // The same put straight into the sink.
+  void PutIndentation();
 
   // ---- Number texts in the file's units --------------------------------------
   std::string Coord(kivo::Coord value) const { return FormatCoord(value, fileUnits_); }
