@@ -234,8 +234,11 @@ std::string NodeLine(const std::string& designator, const std::string& pin) {
   return line;
 }
 
-// The net table while the nets are collected: net name -> nodes, names
-// compared exactly.  Written in the file's net order at the end.
+void WriteNet(TSchWriterState& w, const std::string& name, const TNetNodes& nodes);
+
+// The nets as they are collected, in the flattened design's order; a name
+// that comes again is one net (names compared exactly), whose nodes follow
+// in collection order.  Written in the file's net order at the end.
 class TNetTable {
  public:
   explicit TNetTable(const TObjectList<TPowerObjectData>& registry) : registry_(registry) {
@@ -244,10 +247,10 @@ class TNetTable {
       powerByText_[AsciiUpperCase(registry.Objects(i)->NetText)].push_back(i);
   }
 
-  void Reserve(std::size_t nets) { table_.reserve(nets); }
+  void Reserve(std::size_t nets) { collected_.reserve(nets); }
 
   void CollectNet(kivo::INet& net) {
-    const std::string name = FromHost(net.GetNetName());
+    std::string name = FromHost(net.GetNetName());
     const int wires = net.GetWireCount();
     const int pins = net.GetPinCount();
     const int members = net.GetMemberCount();
@@ -265,37 +268,29 @@ class TNetTable {
       if (pin && !pin->GetOtherKey().empty())
         nodes.Nodes += NodeLine(FromHost(pin->GetOtherDesignator()), FromHost(pin->GetPinNumber()));
     }
-
-    auto existing = table_.find(name);
-    if (existing != table_.end()) {
-      existing->second.Nodes += nodes.Nodes;
-      return;
-    }
-    // The power ports join a net once, with its first occurrence.
-    if (!registry_.Empty()) {
-      auto power = powerByText_.find(AsciiUpperCase(name));
-      if (power != powerByText_.end()) {
-        for (std::size_t i : power->second) nodes.Nodes += NodeLine(registry_.Strings(i), "1");
-      }
-    }
-    table_.emplace(name, std::move(nodes));
+    collected_.push_back({std::move(name), std::move(nodes)});
   }
 
   // Net order: letters folded first, lower case before upper case when that
   // is the only difference, then byte by byte; the same on every machine.
   // Each name's folded text and case pattern are made once, so the sort
   // compares plain strings (the order of a sorted, case-sensitive string
-  // list).
-  std::vector<const std::pair<const std::string, TNetNodes>*> Sorted() const {
+  // list).  Equal names sort next to each other, in collection order, and
+  // become one net: the first occurrence's nodes, then the power ports of
+  // its name (a net joins them once), then the later occurrences' nodes.
+  // Sorting the collected list once takes the place of a table looked up per
+  // net, whose memory a large design scatters beyond the caches.
+  void WriteInOrder(TSchWriterState& w) {
     struct TKey {
       std::string folded;
       std::string cases;  // '1' for an upper-case letter, '0' for any other byte
-      const std::pair<const std::string, TNetNodes>* entry;
+      std::size_t index;  // in collected_
     };
     std::vector<TKey> keys;
-    keys.reserve(table_.size());
-    for (const auto& entry : table_) {
-      TKey key{entry.first, std::string(entry.first.size(), '0'), &entry};
+    keys.reserve(collected_.size());
+    for (std::size_t k = 0; k < collected_.size(); ++k) {
+      const std::string& name = collected_[k].first;
+      TKey key{name, std::string(name.size(), '0'), k};
       for (std::size_t i = 0; i < key.folded.size(); ++i) {
         char& c = key.folded[i];
         if (c >= 'A' && c <= 'Z') {
@@ -307,18 +302,30 @@ class TNetTable {
     }
     std::sort(keys.begin(), keys.end(), [](const TKey& a, const TKey& b) {
       const int byFolded = a.folded.compare(b.folded);
-      return byFolded != 0 ? byFolded < 0 : a.cases < b.cases;
+      if (byFolded != 0) return byFolded < 0;
+      const int byCases = a.cases.compare(b.cases);
+      return byCases != 0 ? byCases < 0 : a.index < b.index;
     });
-    std::vector<const std::pair<const std::string, TNetNodes>*> entries;
-    entries.reserve(keys.size());
-    for (const TKey& key : keys) entries.push_back(key.entry);
-    return entries;
+    for (std::size_t k = 0; k < keys.size();) {
+      auto& [name, nodes] = collected_[keys[k].index];
+      if (!registry_.Empty()) {
+        auto power = powerByText_.find(AsciiUpperCase(name));
+        if (power != powerByText_.end()) {
+          for (std::size_t i : power->second) nodes.Nodes += NodeLine(registry_.Strings(i), "1");
+        }
+      }
+      std::size_t next = k + 1;
+      for (; next < keys.size() && collected_[keys[next].index].first == name; ++next)
+        nodes.Nodes += collected_[keys[next].index].second.Nodes;
+      WriteNet(w, name, nodes);
+      k = next;
+    }
   }
 
  private:
   const TObjectList<TPowerObjectData>& registry_;
   std::unordered_map<std::string, std::vector<std::size_t>> powerByText_;
-  std::unordered_map<std::string, TNetNodes> table_;
+  std::vector<std::pair<std::string, TNetNodes>> collected_;
 };
 
 void WriteNet(TSchWriterState& w, const std::string& name, const TNetNodes& nodes) {
@@ -340,7 +347,7 @@ void WriteNets(TSchWriterState& w, kivo::IDocument* flattened) {
     table.Reserve(static_cast<std::size_t>(std::max(count, 0)));
     for (int i = 0; i < count; ++i)
       if (kivo::Ref<kivo::INet> net = flattened->GetNet(i)) table.CollectNet(*net);
-    for (const auto* entry : table.Sorted()) WriteNet(w, entry->first, entry->second);
+    table.WriteInOrder(w);
   }
   LogInformation("End export of nets");
 }
