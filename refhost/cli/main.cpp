@@ -75,6 +75,7 @@ Host options:
                           operation NAME, e.g. IClient.GetStatusBar), followed
                           by ",once" (default) or ",always".  The environment
                           variable KIVO_FAULT is read when this is not given.
+      --list-operations   list the names "op=NAME" takes, one per line
       --no-kicad-library  for a KiCad project (.kicad_pro, .kicad_sch): leave
                           out the library document of its symbol definitions
   -h, --help              show this text
@@ -100,7 +101,7 @@ Exit status:
 struct Options {
   std::string output, type = "SCH", project, params, library, plugin, traceFile, fault, design;
   bool haveOutput = false, haveType = false, haveProject = false, haveParams = false, haveLibrary = false;
-  bool help = false, version = false;
+  bool help = false, version = false, listOperations = false;
   refhost::TKicadOptions kicad;
 };
 
@@ -204,6 +205,7 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& o) {
                                     {"help", no_argument, nullptr, 'h'},
                                     {"version", no_argument, nullptr, 'V'},
                                     {"no-kicad-library", no_argument, nullptr, 'K'},
+                                    {"list-operations", no_argument, nullptr, 'O'},
                                     {nullptr, 0, nullptr, 0}};
   opterr = 0;
   for (int c; (c = getopt_long(argc, argv, ":o:t:p:l:h", kOptions, nullptr)) != -1;) {
@@ -246,6 +248,9 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& o) {
       case 'K':
         o.kicad.libraryDocument = false;
         break;
+      case 'O':
+        o.listOperations = true;
+        break;
       case ':':
         return Usage(std::string("option '") + argv[optind - 1] + "' needs a value");
       default:
@@ -253,7 +258,7 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& o) {
     }
   }
   if (o.plugin.empty()) o.plugin = ProgramFolder() + kDefaultPlugin;
-  if (o.help || o.version) return std::nullopt;
+  if (o.help || o.version || o.listOperations) return std::nullopt;
   if (optind != argc - 1) return Usage("expected one design file");
   o.design = argv[optind];
   if (o.fault.empty())
@@ -500,6 +505,10 @@ int main(int argc, char** argv) {
   if (auto status = ParseCommandLine(argc, argv, options)) return *status;
   if (options.help) return std::fputs(kHelp, stdout), kExported;
   if (options.version) return ShowVersion(options);
+  if (options.listOperations) {
+    for (std::string_view name : refhost::HostOperations()) std::printf("%.*s\n", static_cast<int>(name.size()), name.data());
+    return kExported;
+  }
   if (auto status = CheckOptions(options)) return *status;
   if (auto status = ParseFault(options, plan)) return *status;
   if (auto status = CheckPaths(options)) return *status;

@@ -19,6 +19,8 @@ bool IsHostOperation(std::string_view name) {
   return std::binary_search(std::begin(kOperations), std::end(kOperations), name);
 }
 
+std::span<const std::string_view> HostOperations() { return kOperations; }
+
 std::optional<FaultPlan> FaultPlan::Parse(std::string_view text, std::string& error) {
   FaultPlan plan;
   std::string_view rest = text;

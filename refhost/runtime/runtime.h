@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -31,6 +32,8 @@ struct FaultPlan {
 
 // Whether `name` is the name of a host operation ("IClient.GetStatusBar").
 bool IsHostOperation(std::string_view name);
+// Every host operation's name, sorted.
+std::span<const std::string_view> HostOperations();
 
 // What the host shows a user.  The command-line host draws these on the
 // terminal; tests record them.

@@ -10,6 +10,9 @@
 #include <filesystem>
 #include <map>
 #include <random>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "large_design.h"
 #include "run_process.h"
@@ -237,6 +240,25 @@ TEST_F(HostCliTest, HelpListsEveryExitStatusAndVersionNamesBothPrograms) {
   EXPECT_EQ(version.exitCode, 0);
   EXPECT_EQ(version.out.rfind("kivo-host ", 0), 0u) << version.out;
   EXPECT_NE(version.out.find(": Morix16 "), std::string::npos) << version.out;
+}
+
+// The listed operation names are the ones a fault plan takes, sorted; the
+// shared ones carry the interface that declares them.
+TEST_F(HostCliTest, ListedOperationsAreTheFaultPlansNames) {
+  ProcessResult r = Run({"--list-operations"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  std::vector<std::string> names;
+  std::istringstream lines(r.out);
+  for (std::string line; std::getline(lines, line);) names.push_back(line);
+  ASSERT_GT(names.size(), 100u);
+  EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
+  for (const char* name : {"IClient.GetStatusBar", "ISch_Label.GetText", "ISch_Polygon.GetVertexCount"})
+    EXPECT_TRUE(std::binary_search(names.begin(), names.end(), name)) << name;
+  // The first, the last and one between are accepted (the design is then
+  // refused for another reason), a name not listed is not.
+  for (const std::string& name : {names.front(), names[names.size() / 2], names.back()})
+    EXPECT_EQ(Run({"-o", Out("a.sch"), "--fault", "op=" + name, Out("missing.json")}).exitCode, 3) << name;
+  EXPECT_EQ(Run({"-o", Out("a.sch"), "--fault", "op=ISch_Parameter.GetText", Out("missing.json")}).exitCode, 2);
 }
 
 // A replaced output and log keep their permissions, and a link to the output
