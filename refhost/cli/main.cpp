@@ -340,9 +340,11 @@ refhost::ProjectObject* CurrentProject() {
 std::optional<int> PrepareExport(Options& o) {
   refhost::Host& host = refhost::Host::Get();
   refhost::ProjectObject* project = CurrentProject();
+  // A raw parameter string goes to the plug-in whatever the design holds,
+  // as the design environment would pass it.
+  if (o.haveParams) return std::nullopt;
   if (o.type == "SCH" && !project)
     return Failure(kDesignNotLoaded, o.design + ": the design has no current project to export");
-  if (o.haveParams) return std::nullopt;
   if (!o.haveProject && project) o.project = refhost::Narrow(project->path);
   o.params = "FileName=" + o.output + "|FileType=" + o.type + "|ProjectFileName=" + o.project;
   if (o.type != "LIA") return std::nullopt;

@@ -199,6 +199,8 @@ INSTANTIATE_TEST_SUITE_P(
         ExitCase{{"-o", "@OUT@/a.sch", "@OUT@/wrong.json"}, 3, "$.documents[0].kind: expected"},
         ExitCase{{"-o", "@OUT@/a.sch", "@OUT@/missing.json"}, 3, "missing.json"},
         ExitCase{{"-o", "@OUT@/a.sch", "@OUT@/no-project.json"}, 3, "the design has no current project to export"},
+        // Passed as it is: the plug-in finds no project and writes nothing.
+        ExitCase{{"--params", "FileType=SCH|FileName=@OUT@/a.sch", "@OUT@/no-project.json"}, 6, "no output was written"},
         ExitCase{{"-o", "@OUT@/a.lia", "-t", "LIA", "-l", "C:\\Nope.SchLib", "@DESIGN@"}, 3, "no document"},
         ExitCase{{"-o", "@OUT@/a.sch", "--plugin", "@OUT@/none.so", "@DESIGN@"}, 4, "cannot load the plug-in"},
         ExitCase{{"-o", "@OUT@/a.sch", "--plugin", KIVO_WORKSPACE_PATH, "@DESIGN@"}, 4, "has no entry point"},
