@@ -133,7 +133,7 @@ class Checker {
       : begin_(text.data()),
         end_(text.data() + text.size()),
         passed_(passed),
-        nextNotice_(passed ? begin_ + kNoticeStretch : end_ + 1),
+        noticeAt_(passed ? kNoticeStretch : kNever),
         containers_(containers),
         members_(members) {}
 
@@ -230,19 +230,21 @@ class Checker {
 
   // Tells `passed_` of the text up to p.
   void Notice(const char* p) {
-    passed_(static_cast<std::size_t>(noticed_ - begin_), static_cast<std::size_t>(p - begin_));
-    noticed_ = p;
-    nextNotice_ = p + kNoticeStretch;
+    const auto at = static_cast<std::size_t>(p - begin_);
+    passed_(noticed_, at);
+    noticed_ = at;
+    noticeAt_ = at + kNoticeStretch;
   }
 
   static constexpr std::uint32_t kArrayBit = 0x80000000u;
-  static constexpr std::ptrdiff_t kNoticeStretch = 1 << 20;
+  static constexpr std::size_t kNoticeStretch = 1 << 20;
+  static constexpr std::size_t kNever = ~std::size_t{0};
 
   const char* const begin_;
   const char* const end_;
   const Document::Passed& passed_;
-  const char* noticed_ = begin_;
-  const char* nextNotice_;  // past the end when nobody is told
+  std::size_t noticed_ = 0;  // offsets into the text
+  std::size_t noticeAt_;     // kNever when nobody is told
   std::vector<Document::ContainerEnd>& containers_;
   std::vector<MemberEntry>& members_;
   std::vector<MemberEntry> pending_;  // members of the objects still open, innermost last
@@ -303,7 +305,7 @@ value:  // a value is expected at p
   if (!p) return false;
 
 after_value:  // a value ended at p
-  if (p >= nextNotice_) Notice(p);
+  if (static_cast<std::size_t>(p - begin_) >= noticeAt_) Notice(p);
   p = SkipSpace(p);
   if (open_.empty()) return p == end_ || Stop(Syntax::RootNotSingular, p);
   if (open_.back().ordinal & kArrayBit) {
