@@ -136,6 +136,7 @@ std::unique_ptr<DesignState> Loader::Load() {
     Fields f(r_, r_.Doc().Root(), "a design (object)");
     Value client = f.Get("client");
     Value statusBar = f.Get("statusBar");
+    Value schematicServer = f.Get("schematicServer");
     Value preferences = f.Get("preferences");
     Value fonts = f.Get("fonts");
     Value documents = f.Get("documents");
@@ -144,6 +145,7 @@ std::unique_ptr<DesignState> Loader::Load() {
 
     if (client) ReadClient(client);
     if (statusBar) design_->hasStatusBar = r_.Bool(statusBar);
+    if (schematicServer) design_->offersSchematicServer = r_.Bool(schematicServer);
     // Preferences first: sheet sizes default to the preferences' style sizes.
     if (preferences) ReadPreferences(preferences);
     if (fonts) ReadFonts(fonts);

@@ -24,7 +24,7 @@ void Host::Install(std::unique_ptr<DesignState> design) {
   client.clientInfo = std::move(design_->clientInfo);
   client.hasStatusBar = design_->hasStatusBar;
   if (!design_->schematic) design_->schematic = std::make_unique<SchematicServer>();
-  client.schematicModule = design_->schematic.get();
+  client.schematicModule = design_->offersSchematicServer ? design_->schematic.get() : nullptr;
   workspace.projects = std::move(design_->projects);
   workspace.currentProject = design_->currentProject;
   workspace.Reindex();

@@ -20,6 +20,7 @@ struct DesignState {
   Arena arena;
   std::unique_ptr<ServerInfoObject> clientInfo;  // none: no "Client" record
   bool hasStatusBar = true;
+  bool offersSchematicServer = true;  // false: GetServerModule("SCH") gives none
   std::vector<std::unique_ptr<HostDocument>> documents;
   std::vector<std::unique_ptr<ProjectObject>> projects;
   int currentProject = -1;

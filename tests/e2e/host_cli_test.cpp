@@ -244,6 +244,24 @@ TEST_F(HostCliTest, HelpListsEveryExitStatusAndVersionNamesBothPrograms) {
   EXPECT_NE(version.out.find(": Morix16 "), std::string::npos) << version.out;
 }
 
+// A client that offers no schematic server: the design file has the fixed
+// text styles without their TrueType fonts and no sheet, and a library
+// export finds no library.
+TEST_F(HostCliTest, WithoutASchematicServerNothingOfTheSchematicsIsReached) {
+  std::string design = ReadFile(kGolden + "/small-design.json");
+  design.insert(design.find('{') + 1, "\"schematicServer\": false,");
+  testsupport::WriteFile(Out("no-server.json"), design);
+  ProcessResult sch = Run({"-o", Out("n.sch"), Out("no-server.json")});
+  ASSERT_EQ(sch.exitCode, 0) << sch.err;
+  const std::string out = ReadFile(Out("n.sch"));
+  EXPECT_EQ(out.find("TrueType"), std::string::npos);
+  EXPECT_NE(out.find("(textStyleDef \"(PinStyle)\""), std::string::npos);
+  EXPECT_EQ(out.find("(sheet "), std::string::npos);
+  ProcessResult lia = Run({"-o", Out("n.lia"), "-t", "LIA", Out("no-server.json")});
+  EXPECT_EQ(lia.exitCode, 6) << lia.err;
+  EXPECT_NE(ReadFile(Out("n.log")).find("Error :       Invalid schematic library\r\n"), std::string::npos);
+}
+
 // The listed operation names are the ones a fault plan takes, sorted; the
 // shared ones carry the interface that declares them.
 TEST_F(HostCliTest, ListedOperationsAreTheFaultPlansNames) {
