@@ -159,7 +159,10 @@ std::unique_ptr<DesignState> Loader::Load() {
       }
       if (previous) Done(previous, doc_.After(previous));
     }
-    if (workspace) ReadWorkspace(workspace);
+    if (workspace && r_.IsNull(workspace))
+      design_->offersWorkspace = false;
+    else if (workspace)
+      ReadWorkspace(workspace);
   } catch (const DesignError&) {
     CheckIds();  // an id given twice before this error is the first error
     throw;

@@ -25,6 +25,7 @@ void Host::Install(std::unique_ptr<DesignState> design) {
   client.hasStatusBar = design_->hasStatusBar;
   if (!design_->schematic) design_->schematic = std::make_unique<SchematicServer>();
   client.schematicModule = design_->offersSchematicServer ? design_->schematic.get() : nullptr;
+  workspaceOffered = design_->offersWorkspace;
   workspace.projects = std::move(design_->projects);
   workspace.currentProject = design_->currentProject;
   workspace.Reindex();
@@ -70,6 +71,7 @@ __attribute__((visibility("default"))) void ClientAPI_ExtractFileNameFromPath(co
 
 // The workspace manager library forwards GetWorkspace here.
 __attribute__((visibility("default"))) kivo::IWorkspace* KivoHost_Workspace() {
-  return &refhost::Host::Get().workspace;
+  refhost::Host& host = refhost::Host::Get();
+  return host.workspaceOffered ? &host.workspace : nullptr;
 }
 }

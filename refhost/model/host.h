@@ -21,6 +21,7 @@ struct DesignState {
   std::unique_ptr<ServerInfoObject> clientInfo;  // none: no "Client" record
   bool hasStatusBar = true;
   bool offersSchematicServer = true;  // false: GetServerModule("SCH") gives none
+  bool offersWorkspace = true;        // false: GetWorkspace gives none
   std::vector<std::unique_ptr<HostDocument>> documents;
   std::vector<std::unique_ptr<ProjectObject>> projects;
   int currentProject = -1;
@@ -43,6 +44,7 @@ class Host {
 
   ClientObject client;
   WorkspaceObject workspace;
+  bool workspaceOffered = true;  // what GetWorkspace gives: the workspace or none
   DesignState& Design() { return *design_; }
 
  private:

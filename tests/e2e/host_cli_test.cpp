@@ -262,6 +262,23 @@ TEST_F(HostCliTest, WithoutASchematicServerNothingOfTheSchematicsIsReached) {
   EXPECT_NE(ReadFile(Out("n.log")).find("Error :       Invalid schematic library\r\n"), std::string::npos);
 }
 
+// A client without a workspace: a library export has the six fixed text
+// styles only (no project, so no fonts of its sheets), and a project export
+// passed as a raw parameter string does nothing.
+TEST_F(HostCliTest, WithoutAWorkspaceOnlyTheLibraryExports) {
+  testsupport::WriteFile(Out("no-workspace.json"), R"({"workspace": null, "documents": [
+      {"path": "C:\\L\\Parts.SchLib", "kind": "SCHLIB", "open": true,
+       "objects": [{"type": "component", "libraryName": "R", "objects": [{"type": "pin", "ownerPart": 1}]}]}]})");
+  ProcessResult lia = Run({"-o", Out("w.lia"), "-t", "LIA", Out("no-workspace.json")});
+  ASSERT_EQ(lia.exitCode, 0) << lia.err;
+  const std::string out = ReadFile(Out("w.lia"));
+  std::size_t styles = 0;
+  for (std::size_t at = 0; (at = out.find("(textStyleDef ", at)) != std::string::npos; ++at) ++styles;
+  EXPECT_EQ(styles, 6u);
+  EXPECT_EQ(Run({"--params", "FileType=SCH|FileName=" + Out("w.sch"), Out("no-workspace.json")}).exitCode, 6);
+  EXPECT_FALSE(std::filesystem::exists(Out("w.sch")));
+}
+
 // The listed operation names are the ones a fault plan takes, sorted; the
 // shared ones carry the interface that declares them.
 TEST_F(HostCliTest, ListedOperationsAreTheFaultPlansNames) {
