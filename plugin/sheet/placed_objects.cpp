@@ -133,19 +133,19 @@ void AppendAttr(std::string& out, const std::string& name, const std::string& va
 
 bool ContainsSemicolon(const std::string& text) { return text.find(';') != std::string::npos; }
 
-// Whether some document of the project has this file name (without folder),
-// letters compared ignoring case.
-bool ProjectHasFile(kivo::IProject& project, const std::string& fileName) {
-  const int count = project.GetDocumentCount();
-  for (int i = 0; i < count; ++i) {
-    kivo::Ref<kivo::IDocument> document = project.GetDocument(i);
-    if (document && EqualsIgnoringAsciiCase(platform::ExtractFileName(FromHost(document->GetFileName())), fileName))
-      return true;
-  }
-  return false;
-}
-
 }  // namespace
+
+bool TProjectFileNames::Has(kivo::IProject& project, const std::string& fileName) {
+  auto [at, added] = names_.try_emplace(&project);
+  if (added) {
+    const int count = project.GetDocumentCount();
+    for (int i = 0; i < count; ++i) {
+      kivo::Ref<kivo::IDocument> document = project.GetDocument(i);
+      if (document) at->second.insert(AsciiUpperCase(platform::ExtractFileName(FromHost(document->GetFileName()))));
+    }
+  }
+  return at->second.count(AsciiUpperCase(fileName)) != 0;
+}
 
 // ---- Placed components -----------------------------------------------------------
 
@@ -282,7 +282,8 @@ void ConvertSheetSymbol(TSchWriterState& w, kivo::ISch_BasicContainer* object) {
   kivo::Ref<kivo::ISch_Label> fileObject = symbol->GetSheetFileNameObject();
   if (fileObject) {
     kivo::Ref<kivo::IProject> project = ProjectOfObject(symbol.get());
-    fileName = ResolveSheetFileName(FromHost(fileObject->GetText()), project.get());
+    if (!w.ProjectFileNames) w.ProjectFileNames = std::make_shared<TProjectFileNames>();
+    fileName = ResolveSheetFileName(FromHost(fileObject->GetText()), project.get(), *w.ProjectFileNames);
     writeText(*fileObject, fileName);
   }
 
@@ -302,11 +303,11 @@ kivo::Ref<kivo::IProject> ProjectOfObject(kivo::ISch_BasicContainer* object) {
   return document ? document->GetOwnerProject() : nullptr;
 }
 
-std::string ResolveSheetFileName(const std::string& name, kivo::IProject* project) {
+std::string ResolveSheetFileName(const std::string& name, kivo::IProject* project, TProjectFileNames& files) {
   if (ContainsSemicolon(name) || !project) return name;
-  if (ProjectHasFile(*project, name)) return name;
+  if (files.Has(*project, name)) return name;
   const std::string renamed = SheetFileNameForKind(name, "SCH");
-  return ProjectHasFile(*project, renamed) ? renamed : name;
+  return files.Has(*project, renamed) ? renamed : name;
 }
 
 std::string SheetFileNameForKind(const std::string& fileName, const std::string& kind) {

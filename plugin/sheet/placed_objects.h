@@ -5,6 +5,8 @@
 #pragma once
 
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "kivo/sch.h"
 #include "kivo/workspace.h"
@@ -20,9 +22,23 @@ void ConvertSheetSymbol(TSchWriterState& w, kivo::ISch_BasicContainer* object);
 
 // The project that holds the object's document, or none.
 kivo::Ref<kivo::IProject> ProjectOfObject(kivo::ISch_BasicContainer* object);
+
+// The file names (without folder) of projects' documents, letters a-z
+// folded.  A project's documents are read the first time it is asked about,
+// so each sheet symbol is a lookup, not a walk of the project.
+class TProjectFileNames {
+ public:
+  // Whether a document of the project has this file name, letters a-z
+  // compared ignoring case.
+  bool Has(kivo::IProject& project, const std::string& fileName);
+
+ private:
+  std::unordered_map<const kivo::IProject*, std::unordered_set<std::string>> names_;
+};
+
 // The sheet file name a sheet symbol shows: as given, or with the sheet
 // kind's default extension when only that names a project document.
-std::string ResolveSheetFileName(const std::string& name, kivo::IProject* project);
+std::string ResolveSheetFileName(const std::string& name, kivo::IProject* project, TProjectFileNames& files);
 // `fileName` with the default extension of document kind `kind`.
 std::string SheetFileNameForKind(const std::string& fileName, const std::string& kind);
 

@@ -126,6 +126,9 @@ struct TSchWriterState {
   // PowerObjectRegistry by place, text and sheet, for placing the power ports
   // on the sheets; kept up to date by sheet/placed_objects.cpp.
   std::shared_ptr<struct TPowerObjectIndex> PowerObjectIndex;
+  // The file names of the projects' documents, read once per project for
+  // the sheet symbols (sheet/placed_objects.cpp).
+  std::shared_ptr<class TProjectFileNames> ProjectFileNames;
   // Components of the library document: the total of the library passes'
   // progress.
   int ComponentCount = 0;

@@ -269,9 +269,10 @@ TEST_F(PlacedObjectsTest, SheetFileNames) {
       {"Sub.SchDoc", "Sub.SchDoc"},     {"sub.schdoc", "sub.schdoc"}, {"Lib1.SchLib", "Lib1_SchLib.SchDoc"},
       {"Other.SchLib", "Other.SchLib"}, {"Sub", "Sub.SchDoc"},        {"x;Lib1.SchLib", "x;Lib1.SchLib"},
   };
+  morix::TProjectFileNames files;
   for (const auto& r : resolved) {
-    EXPECT_EQ(morix::ResolveSheetFileName(r.name, project.get()), r.resolved) << r.name;
-    EXPECT_EQ(morix::ResolveSheetFileName(r.name, nullptr), r.name) << r.name;
+    EXPECT_EQ(morix::ResolveSheetFileName(r.name, project.get(), files), r.resolved) << r.name;
+    EXPECT_EQ(morix::ResolveSheetFileName(r.name, nullptr, files), r.name) << r.name;
   }
 
   const struct {
