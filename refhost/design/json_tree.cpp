@@ -1,14 +1,14 @@
 #include "design/json_tree.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <bit>
 #include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
-
-#include <sys/mman.h>
-#include <unistd.h>
 
 namespace refhost::json {
 
@@ -117,6 +117,33 @@ void AppendUtf8(std::string& out, unsigned cp) {
   }
 }
 
+// The length of the UTF-8 sequence of two or more bytes at text[i], or 0
+// when it is not one: well-formed, shortest form, no surrogates, nothing
+// above U+10FFFF.
+std::size_t SequenceLength(std::string_view text, std::size_t i) {
+  const auto byte = [&](std::size_t k) { return i + k < text.size() ? static_cast<unsigned char>(text[i + k]) : 0u; };
+  const unsigned b0 = byte(0);
+  std::size_t tail = 0;
+  unsigned lo = 0x80, hi = 0xBF;  // the range of the second byte
+  if (b0 >= 0xC2 && b0 <= 0xDF) {
+    tail = 1;
+  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+    tail = 2;
+    if (b0 == 0xE0) lo = 0xA0;
+    if (b0 == 0xED) hi = 0x9F;
+  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+    tail = 3;
+    if (b0 == 0xF0) lo = 0x90;
+    if (b0 == 0xF4) hi = 0x8F;
+  } else {
+    return 0;
+  }
+  if (byte(1) < lo || byte(1) > hi) return 0;
+  for (std::size_t k = 2; k <= tail; ++k)
+    if (byte(k) < 0x80 || byte(k) > 0xBF) return 0;
+  return tail + 1;
+}
+
 }  // namespace
 
 // The syntax check: one pass over the text, recording where each object and
@@ -210,12 +237,12 @@ class Checker {
   // on from where the last stopped and noting what the next one needs.
   struct NumberScan {
     bool minus = false;
-    unsigned i = 0;          // the digits while they fit in 32 bits,
-    std::uint64_t i64 = 0;   // then while they fit in 64 bits (use64),
-    double d = 0.0;          // then as a double (useDouble)
+    unsigned i = 0;         // the digits while they fit in 32 bits,
+    std::uint64_t i64 = 0;  // then while they fit in 64 bits (use64),
+    double d = 0.0;         // then as a double (useDouble)
     bool use64 = false;
     bool useDouble = false;
-    int significant = 0;     // significant digits read
+    int significant = 0;  // significant digits read
     std::int64_t fractionExponent = 0;
     std::int64_t exponent = 0;
   };
@@ -332,20 +359,20 @@ after_value:  // a value ended at p
   }
   return Stop(Syntax::ObjectMissCommaOrCurlyBracket, p);
 
-member:  // a member's name starts at p
-  {
-    // Noted with where its value starts, so that a reader finds an
-    // object's members without reading the text again.
-    MemberEntry& m = pending_.emplace_back();
-    m.key = static_cast<std::uint32_t>(p + 1 - begin_);
-    p = String(p);
-    if (!p) return false;
-    p = SkipSpace(p);
-    if (Peek(p) != ':') return Stop(Syntax::ObjectMissColon, p);
-    p = SkipSpace(p + 1);
-    m.value = static_cast<std::uint32_t>(p - begin_);
-    m.container = static_cast<std::uint32_t>(containers_.size());
-  }
+member :  // a member's name starts at p
+{
+  // Noted with where its value starts, so that a reader finds an
+  // object's members without reading the text again.
+  MemberEntry& m = pending_.emplace_back();
+  m.key = static_cast<std::uint32_t>(p + 1 - begin_);
+  p = String(p);
+  if (!p) return false;
+  p = SkipSpace(p);
+  if (Peek(p) != ':') return Stop(Syntax::ObjectMissColon, p);
+  p = SkipSpace(p + 1);
+  m.value = static_cast<std::uint32_t>(p - begin_);
+  m.container = static_cast<std::uint32_t>(containers_.size());
+}
   root = false;
   goto value;
 }
@@ -431,32 +458,12 @@ const char* Checker::Hex4(const char* p, const char* escape, unsigned& cp) {
   return p;
 }
 
-// A multi-byte UTF-8 sequence starting at p: well-formed, shortest form, no
-// surrogates, nothing above U+10FFFF.
+// A multi-byte UTF-8 sequence starting at p.
 const char* Checker::Utf8Sequence(const char* p) {
-  const unsigned b0 = Peek(p);
-  int tail = 0;
-  unsigned lo = 0x80, hi = 0xBF;  // the range of the second byte
-  if (b0 >= 0xC2 && b0 <= 0xDF) {
-    tail = 1;
-  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-    tail = 2;
-    if (b0 == 0xE0) lo = 0xA0;
-    if (b0 == 0xED) hi = 0x9F;
-  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-    tail = 3;
-    if (b0 == 0xF0) lo = 0x90;
-    if (b0 == 0xF4) hi = 0x8F;
-  } else {
-    return Fail(Syntax::InvalidEncoding, p);
-  }
-  const unsigned b1 = Peek(p + 1);
-  if (b1 < lo || b1 > hi) return Fail(Syntax::InvalidEncoding, p);
-  for (int k = 2; k <= tail; ++k) {
-    const unsigned b = Peek(p + k);
-    if (b < 0x80 || b > 0xBF) return Fail(Syntax::InvalidEncoding, p);
-  }
-  return p + tail + 1;
+  const std::size_t length = SequenceLength(std::string_view(begin_, static_cast<std::size_t>(end_ - begin_)),
+                                            static_cast<std::size_t>(p - begin_));
+  if (length == 0) return Fail(Syntax::InvalidEncoding, p);
+  return p + length;
 }
 
 // A number, with the checks design files have always had: JSON syntax, and a
@@ -649,8 +656,10 @@ bool Document::Parse(std::string_view text, std::string& error, const Passed& pa
   }
   text_ = text;
   objects_ = checker.objects;
-  hugeNumber_ = checker.hugeNumber == Checker::kNowhere ? Value{} : Value{static_cast<std::uint32_t>(checker.hugeNumber), 0};
-  unfitEscape_ = checker.unfitEscape == Checker::kNowhere ? Value{} : Value{static_cast<std::uint32_t>(checker.unfitEscape), 0};
+  hugeNumber_ =
+      checker.hugeNumber == Checker::kNowhere ? Value{} : Value{static_cast<std::uint32_t>(checker.hugeNumber), 0};
+  unfitEscape_ =
+      checker.unfitEscape == Checker::kNowhere ? Value{} : Value{static_cast<std::uint32_t>(checker.unfitEscape), 0};
   std::uint32_t at = 0;
   while (at < text_.size() && detail::IsSpace(static_cast<unsigned char>(text_[at]))) ++at;
   root_ = Value{at, 0};
@@ -723,32 +732,6 @@ bool IsPlainKey(std::string_view key) {
   for (char c : key)
     if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_')) return false;
   return !std::isdigit(static_cast<unsigned char>(key[0]));
-}
-
-// The length of the well-formed UTF-8 sequence of two or more bytes at
-// text[i], or 0.
-std::size_t SequenceLength(std::string_view text, std::size_t i) {
-  const auto byte = [&](std::size_t k) { return i + k < text.size() ? static_cast<unsigned char>(text[i + k]) : 0u; };
-  const unsigned b0 = byte(0);
-  std::size_t tail = 0;
-  unsigned lo = 0x80, hi = 0xBF;  // the range of the second byte
-  if (b0 >= 0xC2 && b0 <= 0xDF) {
-    tail = 1;
-  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-    tail = 2;
-    if (b0 == 0xE0) lo = 0xA0;
-    if (b0 == 0xED) hi = 0x9F;
-  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-    tail = 3;
-    if (b0 == 0xF0) lo = 0x90;
-    if (b0 == 0xF4) hi = 0x8F;
-  } else {
-    return 0;
-  }
-  if (byte(1) < lo || byte(1) > hi) return 0;
-  for (std::size_t k = 2; k <= tail; ++k)
-    if (byte(k) < 0x80 || byte(k) > 0xBF) return 0;
-  return tail + 1;
 }
 
 void AppendQuoted(std::string& out, std::string_view text, std::size_t limit) {
