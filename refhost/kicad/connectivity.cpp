@@ -165,22 +165,19 @@ TDocGroups Analyse(const TDocument& d) {
     g.elements.push_back({k, index, sub, bus});
     return uf.Add();
   };
-  for (std::size_t i = 0; i < s.wires.size(); ++i) {
-    int e = add(TNetItem::kWire, static_cast<int>(i), 0, false);
-    const auto& pts = s.wires[i].pts;
-    for (std::size_t k = 0; k < pts.size(); ++k) {
-      wires.AddPoint(pts[k], e);
-      if (k > 0) wires.AddSegment(pts[k - 1], pts[k], e);
+  // Wires (sub 0) and buses (sub 1), each line with its points and segments.
+  auto addLines = [&](const std::vector<TLine>& lines, int sub, bool bus, TSpatial& spatial) {
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      int e = add(TNetItem::kWire, static_cast<int>(i), sub, bus);
+      const auto& pts = lines[i].pts;
+      for (std::size_t k = 0; k < pts.size(); ++k) {
+        spatial.AddPoint(pts[k], e);
+        if (k > 0) spatial.AddSegment(pts[k - 1], pts[k], e);
+      }
     }
-  }
-  for (std::size_t i = 0; i < s.buses.size(); ++i) {
-    int e = add(TNetItem::kWire, static_cast<int>(i), 1, true);
-    const auto& pts = s.buses[i].pts;
-    for (std::size_t k = 0; k < pts.size(); ++k) {
-      buses.AddPoint(pts[k], e);
-      if (k > 0) buses.AddSegment(pts[k - 1], pts[k], e);
-    }
-  }
+  };
+  addLines(s.wires, 0, false, wires);
+  addLines(s.buses, 1, true, buses);
   for (std::size_t i = 0; i < s.symbols.size(); ++i) {
     const TPlacedSymbol& ps = s.symbols[i];
     const TLibSymbol& def = *d.defs[i];
