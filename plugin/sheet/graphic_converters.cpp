@@ -35,16 +35,6 @@ kivo::Coord ToCoord(double value) {
   return static_cast<kivo::Coord>(rounded);
 }
 
-// "[x : y]" of a position in log messages.
-std::string PositionText(kivo::Coord x, kivo::Coord y) {
-  std::string text = "[";
-  text += FormatCoordUnit(x, kMil);
-  text += " : ";
-  text += FormatCoordUnit(y, kMil);
-  text += ']';
-  return text;
-}
-
 double Radians(double degrees) { return degrees * std::numbers::pi / 180.0; }
 
 // The direction of p seen from q, in degrees in [0, 360); straight above or
@@ -148,8 +138,17 @@ int LineStyleOf(int hostStyle, kivo::Coord width) {
   }
 }
 
+std::string PositionText(kivo::Coord x, kivo::Coord y) {
+  std::string text = "[";
+  text += FormatCoordUnit(x, kMil);
+  text += " : ";
+  text += FormatCoordUnit(y, kMil);
+  text += ']';
+  return text;
+}
+
 int HostJustifyToIndex(int hostJustify) {
-  static constexpr std::array<int, 9> kIndex = {kLowerLeft, kLowerCenter, kLowerRight, kLeft,      kCenter,
+  static constexpr std::array<int, 9> kIndex = {kLowerLeft, kLowerCenter, kLowerRight,  kLeft,      kCenter,
                                                 kRight,     kUpperLeft,   kUpperCenter, kUpperRight};
   return hostJustify >= 0 && hostJustify < 9 ? kIndex[static_cast<std::size_t>(hostJustify)] : kLowerLeft;
 }
@@ -357,8 +356,8 @@ void ConvertPin(TSchWriterState& w, kivo::ISch_BasicContainer* object) {
   const std::string outsideEdge = OutsideEdgeStyleName(pin->GetSymbolOuterEdge());
   const std::string name = ConvertOverbar(FromHost(pin->GetName()));
   const std::string designator = FromHost(pin->GetDesignator());
-  w.Out.WritePin(l.X, l.Y, w.PinNumber, length, rotation, false, showName, showDesignator, inside, outside,
-                 insideEdge, outsideEdge, name, designator);
+  w.Out.WritePin(l.X, l.Y, w.PinNumber, length, rotation, false, showName, showDesignator, inside, outside, insideEdge,
+                 outsideEdge, name, designator);
   ++w.PinNumber;
 }
 

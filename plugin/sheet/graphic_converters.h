@@ -22,6 +22,8 @@ int LineStyleOf(int hostStyle, kivo::Coord width);
 // Host text justification (0 bottom left .. 8 top right) -> justification
 // index of the records.
 int HostJustifyToIndex(int hostJustify);
+// "[x : y]" of a position in log messages ("[2.5mil : 100mil]").
+std::string PositionText(kivo::Coord x, kivo::Coord y);
 
 void ConvertLine(TSchWriterState& w, kivo::ISch_BasicContainer* object);
 void ConvertArc(TSchWriterState& w, kivo::ISch_BasicContainer* object);

@@ -244,8 +244,8 @@ void ConvertPowerObject(TSchWriterState& w, kivo::ISch_BasicContainer* object, k
   line += ") )\r\n";
   w.Out.Put(line);
 
-  LogWarning("Exporting powerport at [" + FormatCoordUnit(location.X, kMil) + " : " +
-             FormatCoordUnit(location.Y, kMil) + "] as component with designator [" + refDes + "]");
+  LogWarning("Exporting powerport at " + PositionText(location.X, location.Y) + " as component with designator [" +
+             refDes + "]");
 }
 
 // ---- Sheet symbols ---------------------------------------------------------------
@@ -287,8 +287,7 @@ void ConvertSheetSymbol(TSchWriterState& w, kivo::ISch_BasicContainer* object) {
     writeText(*fileObject, fileName);
   }
 
-  LogWarning("SheetSymbol [" + FormatCoordUnit(x1, kMil) + " : " + FormatCoordUnit(y1, kMil) + "]-[" +
-             FormatCoordUnit(x2, kMil) + " : " + FormatCoordUnit(y2, kMil) + "] exported as lines");
+  LogWarning("SheetSymbol " + PositionText(x1, y1) + "-" + PositionText(x2, y2) + " exported as lines");
   if (nameObject) LogWarning("SheetSymbol name [" + sheetName + "] exported as Text");
   if (fileObject) LogWarning("SheetSymbol filename [" + fileName + "] exported as Text");
 }
