@@ -255,8 +255,10 @@ class FreeDescriptors {
     int highest = 0;
     for (const auto& e : std::filesystem::directory_iterator("/proc/self/fd"))
       highest = std::max(highest, std::stoi(e.path().filename().string()));
+    // Room above the highest open descriptor, so the count does not depend
+    // on how many gaps the process happened to inherit below it.
     rlimit tight = saved_;
-    tight.rlim_cur = static_cast<rlim_t>(highest + 1);
+    tight.rlim_cur = std::min<rlim_t>(static_cast<rlim_t>(highest + 1 + free), saved_.rlim_max);
     setrlimit(RLIMIT_NOFILE, &tight);
     // Fill every free number below the limit, then give some back.
     for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;) fillers_.push_back(fd);
