@@ -134,9 +134,11 @@ void WriteSheetComponent(TSchWriterState& w, kivo::ISch_Component& component) {
   PutValueLine(w, "    ", "compRef", Quoted(AsciiUpperCase(reference), TQuoting::PreEscaped));
   PutValueLine(w, "    ", "originalName", Quoted(reference, TQuoting::PreEscaped));
 
+  // Every parameter must be one; a model link that is not one is passed over.
   std::vector<kivo::Ref<kivo::ISch_Parameter>> parameters;
-  ForEachChild<kivo::ISch_Parameter>(component, kivo::eParameter,
-                                     [&](kivo::ISch_Parameter& p) { parameters.emplace_back(&p); });
+  ForEachObject(component, Kinds({kivo::eParameter}), [&](const kivo::Ref<kivo::ISch_BasicContainer>& object) {
+    parameters.push_back(Required<kivo::ISch_Parameter>(object));
+  });
   for (const auto& parameter : parameters) {
     if (FromHost(parameter->GetName()) != "Value") continue;
     const std::string value = FromHost(parameter->GetText());

@@ -22,8 +22,10 @@ void WritePowerPortSymbol(TSchWriterState& w, kivo::ISch_PowerObject& powerObjec
   const std::string text = FromHost(powerObject.GetText()).substr(0, kMaxPowerText);
   const std::string symbolName = text + "_1_N";
   // A symbol of that name written by the library pass (a library component
-  // named like the power net) stands for the port.
-  if (w.WrittenSymbolNames.Contains(symbolName)) {
+  // named like the power net) stands for the port.  That pass records names
+  // as they stand in the file, escaped, so the port's name is looked up as
+  // it would be written.
+  if (w.WrittenSymbolNames.Contains(QuotedBody(symbolName, TQuoting::Verbatim))) {
     if (!w.PowerPortSymbols.Contains(text)) w.PowerPortSymbols.Add(text, std::make_unique<TPPSymbolDef>(symbolName));
     return;
   }
@@ -49,8 +51,8 @@ void WritePowerPortCompDefs(TSchWriterState& w) {
     block += "      (numParts 1)\r\n";
     block += "      (refDesPrefix \"P\")\r\n";
     block += "    )\r\n";
-    block += "    (compPin \"1\" (pinName " + name +
-             ") (partNum 1) (symPinNum 1) (gateEq 1) (pinEq 0) (pinType Power))\r\n";
+    block +=
+        "    (compPin \"1\" (pinName " + name + ") (partNum 1) (symPinNum 1) (gateEq 1) (pinEq 0) (pinType Power))\r\n";
     block += "    (attachedSymbol (partNum 1) (altType Normal) (symbolName " + symbol + ") )\r\n";
     block += "  )\r\n";
     w.Out.Put(block);

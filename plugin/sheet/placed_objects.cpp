@@ -191,10 +191,12 @@ void ConvertComponent(TSchWriterState& w, kivo::ISch_BasicContainer* object) {
   }
   record += ' ';
   record += w.Out.Point(location.X, location.Y);
-  const double rotation = Rotation(component->GetOrientation());
-  if (rotation != 0.0) {
+  // The clause follows the orientation, not the angle: an orientation
+  // outside the four quarter turns still writes one, of 0.0.
+  const int orientation = component->GetOrientation();
+  if (orientation != 0) {
     record += " (rotation ";
-    record += FormatFixed1(rotation);
+    record += FormatFixed1(Rotation(orientation));
     record += ')';
   }
   if (component->GetIsMirrored()) record += " (isFlipped True)";

@@ -1,5 +1,7 @@
 #include "sheet/sch_file.h"
 
+#include <exception>
+
 #include "format/names.h"
 #include "host/host_text.h"
 #include "host/iteration.h"
@@ -43,6 +45,9 @@ void TVELTAsciiSchFile::WriteLibrarySection() {
     ComponentCount = CountLibComponents(Document.get());
     Document->PrepareLibraryWalk();
     if (ExportLog) ExportLog->BeginDocument(TargetFileName());
+    // The walk and the log section are closed whatever happened, also when
+    // closing the walk fails; the first failure is the one that leaves.
+    std::exception_ptr failure;
     try {
       Out.PutLine(opening);
       WriteTextStyles();
@@ -52,20 +57,19 @@ void TVELTAsciiSchFile::WriteLibrarySection() {
       Out.PutLine(")");
       Out.PutLine("");
     } catch (...) {
-      // The walk and the log section are closed whatever happened; the
-      // section's own failure is the one that leaves.
-      try {
-        Document->EndLibraryWalk();
-      } catch (...) {
-      }
-      try {
-        if (ExportLog) ExportLog->EndDocument();
-      } catch (...) {
-      }
-      throw;
+      failure = std::current_exception();
     }
-    Document->EndLibraryWalk();
-    if (ExportLog) ExportLog->EndDocument();
+    try {
+      Document->EndLibraryWalk();
+    } catch (...) {
+      if (!failure) failure = std::current_exception();
+    }
+    try {
+      if (ExportLog) ExportLog->EndDocument();
+    } catch (...) {
+      if (!failure) failure = std::current_exception();
+    }
+    if (failure) std::rethrow_exception(failure);
     return;
   }
   Out.PutLine(opening);

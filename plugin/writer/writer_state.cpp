@@ -69,15 +69,21 @@ std::string TCompGateEq::GetSymbolName(int partNum, int mode) const {
   if (mode < 0 || mode > kMaxExportedMode) return {};
   const TSymbolNamesEq* group = GroupOf(partNum);
   if (group) return mode == 0 ? group->NormalName : mode == 1 ? group->IeeeName : group->DeMorganName;
-  const std::string name = ShortenName(BaseName + "_" + FormatInt(partNum) + ModeSuffix(mode), 30);
   // Groups are numbered in the order they were made, not by part: group 2
-  // may hold part 3 while part 2 is in none.  A group's name never has a
-  // letter where the part's number stands.
-  for (std::size_t i = 0; i < Groups.Count(); ++i) {
-    const TSymbolNamesEq& g = *Groups.Objects(i);
-    if (g.NormalName == name || g.IeeeName == name || g.DeMorganName == name)
-      return ShortenName(BaseName + "_P" + FormatInt(partNum) + ModeSuffix(mode), 30);
-  }
+  // may hold part 3 while part 2 is in none.  The part then takes "_P" and
+  // its number, and should a long name's cut make that a group's name too,
+  // a running number after it.
+  const auto takenByGroup = [&](const std::string& name) {
+    for (std::size_t i = 0; i < Groups.Count(); ++i) {
+      const TSymbolNamesEq& g = *Groups.Objects(i);
+      if (g.NormalName == name || g.IeeeName == name || g.DeMorganName == name) return true;
+    }
+    return false;
+  };
+  const std::string part = FormatInt(partNum);
+  std::string name = ShortenName(BaseName + "_" + part + ModeSuffix(mode), 30);
+  for (int k = 1; takenByGroup(name) && k <= 3 * static_cast<int>(Groups.Count()) + 1; ++k)
+    name = ShortenName(BaseName + "_P" + part + (k == 1 ? "" : "_" + FormatInt(k)) + ModeSuffix(mode), 30);
   return name;
 }
 

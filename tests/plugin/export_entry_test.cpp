@@ -207,18 +207,25 @@ TEST_F(ExportEntryTest, ALibraryExportWithoutALibraryDocumentFailsAndWritesNothi
 // An object of a walked kind that lacks the kind's interface is a broken host
 // answer: the export stops with the reason in the log, and the earlier
 // output stays.  Sheets are walked for buses (19), placed components (24)
-// and power ports (37); a library for its components (24).
+// and power ports (37), a sheet-only component for its parameters (25); a
+// library for its components (24).
 TEST_F(ExportEntryTest, AnObjectWithoutTheInterfaceOfItsKindStopsTheExport) {
   struct Run {
     const char* type;
     const char* target;
     int kind;
+    bool insideSheetComponent;
   };
-  for (const Run& run : {Run{"SCH", "design.sch", 19}, Run{"SCH", "design.sch", 24}, Run{"SCH", "design.sch", 37},
-                         Run{"LIA", "Lib1.lia", 24}}) {
+  for (const Run& run :
+       {Run{"SCH", "design.sch", 19, false}, Run{"SCH", "design.sch", 24, false}, Run{"SCH", "design.sch", 37, false},
+        Run{"SCH", "design.sch", 25, true}, Run{"LIA", "Lib1.lia", 24, false}}) {
     const std::string kind = std::to_string(run.kind);
     SCOPED_TRACE(std::string(run.type) + " kind " + kind);
-    const std::string other = R"({"type": "other", "kind": )" + kind + "}";
+    std::string other = R"({"type": "other", "kind": )" + kind + "}";
+    if (run.insideSheetComponent)
+      other = R"({"type": "component", "libraryName": "J", "componentKind": 2, "designator": {"text": "J1"},
+                  "objects": [)" +
+              other + "]}";
     const bool library = std::string(run.type) == "LIA";
     Install(refhost::LoadDesignText(
         R"json({"documents": [

@@ -97,6 +97,9 @@ TEST_F(PlacedObjectsTest, SymbolReferenceAndPlacement) {
        R"((symbol (symbolRef "X_1_D") (refDesRef "U2") (partNum 1) (altType DeMorgan) (pt 0 0))"},
       {R"("libraryName": "X", "location": [10, 20], "orientation": 2, "mirrored": true, "designator": {"text": "U3"})",
        R"((symbol (symbolRef "X_1_N") (refDesRef "U3") (partNum 1) (pt 10 20) (rotation 180.0) (isFlipped True))"},
+      // Not a quarter turn: the orientation is not 0, so the clause is written.
+      {R"("libraryName": "X", "orientation": 5, "designator": {"text": "U6"})",
+       R"((symbol (symbolRef "X_1_N") (refDesRef "U6") (partNum 1) (pt 0 0) (rotation 0.0))"},
       // The gate groups of exactly this name, not those of "gate".
       {R"("libraryName": "GATE", "currentPart": 2, "designator": {"text": "U4"})",
        R"((symbol (symbolRef "UPPER_1_N") (refDesRef "U4") (partNum 2) (pt 0 0))"},

@@ -1,11 +1,12 @@
 // The power ports' symbols and component definitions of a design file.
+#include "design/power_ports.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 
 #include "design/design_state.h"
-#include "design/power_ports.h"
 #include "plugin/writer_fixture.h"
 
 namespace {
@@ -26,7 +27,8 @@ std::string CompDef(const std::string& name, const std::string& symbol) {
   return "  (compDef \"" + name + "\"\r\n    (originalName \"" + name +
          "\")\r\n    (compHeader\r\n      (sourceLibrary \"\")\r\n      (compType Power)\r\n      (numPins 1)\r\n"
          "      (numParts 1)\r\n      (refDesPrefix \"P\")\r\n    )\r\n    (compPin \"1\" (pinName \"" +
-         name + "\") (partNum 1) (symPinNum 1) (gateEq 1) (pinEq 0) (pinType Power))\r\n"
+         name +
+         "\") (partNum 1) (symPinNum 1) (gateEq 1) (pinEq 0) (pinType Power))\r\n"
          "    (attachedSymbol (partNum 1) (altType Normal) (symbolName \"" +
          symbol + "\") )\r\n  )\r\n";
 }
@@ -65,8 +67,9 @@ TEST_F(PowerPortsTest, OneSymbolAndOneDefinitionPerTextIgnoringCase) {
          {"type": "powerObject", "text": "GND", "style": "earth"})");
   EXPECT_EQ(SymbolNames(), "\"VCC_1_N\";\"+5V_1_N\";\"GND_1_N\";");
   // The first VCC's style decides the drawing.
-  EXPECT_NE(symbols_.find("  (symbolDef \"VCC_1_N\"\r\n    (originalName \"VCC_1_N\")\r\n    (pin (pinNum 1)  (pt 100 0)"),
-            std::string::npos);
+  EXPECT_NE(
+      symbols_.find("  (symbolDef \"VCC_1_N\"\r\n    (originalName \"VCC_1_N\")\r\n    (pin (pinNum 1)  (pt 100 0)"),
+      std::string::npos);
   EXPECT_NE(symbols_.find("  (symbolDef \"GND_1_N\"    (originalName \"GND_1_N\")\r\n"), std::string::npos);
   EXPECT_EQ(compDefs_, CompDef("VCC", "VCC_1_N") + CompDef("+5V", "+5V_1_N") + CompDef("GND", "GND_1_N"));
   EXPECT_EQ(LogText(),
@@ -91,6 +94,14 @@ TEST_F(PowerPortsTest, ALibrarySymbolOfTheSameNameIsUsed) {
   Run(R"({"type": "powerObject", "text": "GND", "style": "powerGround"})", "");
   EXPECT_EQ(symbols_, "");
   EXPECT_EQ(compDefs_, CompDef("GND", "GND_1_N"));
+}
+
+TEST_F(PowerPortsTest, ALibrarySymbolIsFoundByItsNameAsWritten) {
+  // The library pass records the escaped name it wrote.
+  state_.WrittenSymbolNames.Add("Q\\\"T_1_N");
+  Run(R"({"type": "powerObject", "text": "Q\"T"})", "");
+  EXPECT_EQ(symbols_, "");
+  EXPECT_EQ(compDefs_, CompDef("Q\\\"T", "Q\\\"T_1_N"));
 }
 
 TEST_F(PowerPortsTest, AStyleWithoutADrawingStillGetsItsDefinition) {

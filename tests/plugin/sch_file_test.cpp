@@ -1,5 +1,7 @@
 // The writer frame: the library section's two branches, the slots they call
 // in order, and the log section of a library document, also on failure.
+#include "sheet/sch_file.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,7 +10,7 @@
 #include "kivo/sch.h"
 #include "model/sch_documents.h"
 #include "plugin/writer_fixture.h"
-#include "sheet/sch_file.h"
+#include "runtime/runtime.h"
 #include "support/scratch.h"
 
 namespace {
@@ -74,11 +76,23 @@ TEST_F(FrameTest, AFailureInsideTheSectionStillEndsTheWalkAndTheLogSection) {
   writer.Close();
   EXPECT_EQ(LogText(), "   Current document: " + Output("Lib.lia") +
                            "\r\n   BeginLog\r\n   EndLog\r\n   Imported succesfully!\r\n \r\n");
-  auto* library = dynamic_cast<refhost::SchLibObject*>(
-      refhost::Host::Get().FindDocument(L"C:\\D\\Lib.lia")->schematic);
+  auto* library = dynamic_cast<refhost::SchLibObject*>(refhost::Host::Get().FindDocument(L"C:\\D\\Lib.lia")->schematic);
   ASSERT_NE(library, nullptr);
   EXPECT_EQ(library->openLibraryWalks, 0);
   // The unfinished output never replaced the target.
+  EXPECT_FALSE(std::filesystem::exists(Output("Lib.lia")));
+}
+
+TEST_F(FrameTest, AWalkThatCannotBeClosedStillEndsTheLogSection) {
+  SlotWriter writer(Output("Lib.lia"));
+  refhost::FaultPlan plan;
+  plan.operation = "ISch_Document.EndLibraryWalk";
+  refhost::Runtime::Get().SetFaultPlan(plan);
+  EXPECT_THROW(writer.Export(), kivo::EHostError);
+  refhost::Runtime::Get().SetFaultPlan({});
+  writer.Close();
+  EXPECT_EQ(LogText(), "   Current document: " + Output("Lib.lia") +
+                           "\r\n   BeginLog\r\n   EndLog\r\n   Imported succesfully!\r\n \r\n");
   EXPECT_FALSE(std::filesystem::exists(Output("Lib.lia")));
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "format/names.h"
 #include "plugin/component_fixture.h"
 
 namespace {
@@ -25,8 +26,7 @@ class SymbolDefsTest : public ComponentTest {
   std::vector<std::string> SymbolNames() const {
     std::vector<std::string> names;
     const std::regex re("\n?  \\(symbolDef \"([^\"]*)\"");
-    for (std::sregex_iterator it(Text().begin(), Text().end(), re), end; it != end; ++it)
-      names.push_back((*it)[1]);
+    for (std::sregex_iterator it(Text().begin(), Text().end(), re), end; it != end; ++it) names.push_back((*it)[1]);
     return names;
   }
 };
@@ -102,15 +102,16 @@ TEST_F(SymbolDefsTest, FourEqualGatesShareOneSymbolPerMode) {
   std::string objects;
   for (int part = 1; part <= 4; ++part)
     for (int mode = 0; mode <= 1; ++mode) {
-      const std::string common = R"(, "ownerPart": )" + std::to_string(part) + R"(, "ownerDisplayMode": )" +
-                                 std::to_string(mode);
+      const std::string common =
+          R"(, "ownerPart": )" + std::to_string(part) + R"(, "ownerDisplayMode": )" + std::to_string(mode);
       objects += R"({"type": "pin", "partSwapId": "1", "pinSwapId": "A", "designator": ")" +
                  std::to_string(part * 10 + mode) + "\"" + common + "},";
       objects += R"({"type": "line")" + common + "},";
     }
   objects.pop_back();
   LoadLibrary(R"({"type": "component", "libraryName": "74HC00", "partCount": 4, "displayModeCount": 2,
-      "objects": [)" + objects + "]}");
+      "objects": [)" +
+              objects + "]}");
   WriteFirst("74HC00");
   EXPECT_EQ(SymbolNames(), (std::vector<std::string>{"74HC00_1_N", "74HC00_1_I"}));
   EXPECT_EQ(LogLines(),
@@ -185,6 +186,23 @@ TEST_F(SymbolDefsTest, APartInNoGroupNeverTakesTheNameOfAGroup) {
   WriteFirst("X");
   EXPECT_EQ(SymbolNames(), (std::vector<std::string>{"X_1_N", "X_P2_N", "X_2_N"}));
   EXPECT_EQ(state_.GateEqByComponent.Find("X")->GetSymbolName(2, 0), "X_P2_N");
+}
+
+TEST_F(SymbolDefsTest, APartInNoGroupNeverTakesAGroupsNameAlsoWhenNamesAreCut) {
+  // Cut to 28 characters and a check value, "…_P2_N" loses its "P" and here
+  // meets group 1's name; the part then counts on.
+  const std::string base = "LONGCOMPONENTNAMEFORTESTINGPQ";
+  LoadLibrary(R"({"type": "component", "libraryName": ")" + base + R"(", "partCount": 3, "objects": [
+      {"type": "pin", "ownerPart": 1, "designator": "1", "partSwapId": "K"},
+      {"type": "line", "ownerPart": 2, "corner": [100, 0]},
+      {"type": "pin", "ownerPart": 3, "designator": "3", "location": [0, 300]}]})");
+  WriteFirst(base);
+  const std::vector<std::string> names = SymbolNames();
+  ASSERT_EQ(names.size(), 3u);
+  EXPECT_EQ(morix::ShortenName(base + "_P2_N", 30), names[0]);  // the clash this guards against
+  EXPECT_EQ(names[1], morix::ShortenName(base + "_P2_2_N", 30));
+  EXPECT_NE(names[1], names[0]);
+  EXPECT_NE(names[1], names[2]);
 }
 
 struct CommonPinCase {
