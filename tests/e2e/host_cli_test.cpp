@@ -17,6 +17,7 @@
 #include "large_design.h"
 #include "run_process.h"
 #include "support/scratch.h"
+#include "velt_checker.h"
 
 namespace {
 
@@ -28,6 +29,7 @@ using testsupport::ScratchDir;
 const std::string kHost = KIVO_HOST_PATH;
 const std::string kGolden = GOLDEN_DIR;
 const std::string kExamples = EXAMPLES_DIR;
+const std::string kDocs = DOCS_DIR;
 
 // Fixed time and a private temporary folder: the outputs are reproducible.
 std::map<std::string, std::string> Env(const ScratchDir& temp) {
@@ -77,13 +79,18 @@ struct GoldenExport {
 TEST_F(HostCliTest, ExportsByteForByte) {
   const GoldenExport exports[] = {
       {"small design", kGolden + "/small-design.json", {}, "small-design.sch", true},
-      {"small library", kGolden + "/small-design.json", {"--type", "LIA", "--library", "C:/Demo/parts.schlib"},
-       "small-library.lia", true},
+      {"small library",
+       kGolden + "/small-design.json",
+       {"--type", "LIA", "--library", "C:/Demo/parts.schlib"},
+       "small-library.lia",
+       true},
       {"example design", kExamples + "/example-design.json", {}, "example-design.sch", false},
-      {"example library", kExamples + "/example-design.json",
-       {"--type", "LIA", "--library", "C:\\Designs\\Demo\\Demo.SchLib"}, "example-library.lia", false},
-      {"design without a library", kExamples + "/design-without-library.json", {}, "design-without-library.sch",
+      {"example library",
+       kExamples + "/example-design.json",
+       {"--type", "LIA", "--library", "C:\\Designs\\Demo\\Demo.SchLib"},
+       "example-library.lia",
        false},
+      {"design without a library", kExamples + "/design-without-library.json", {}, "design-without-library.sch", false},
   };
   for (const GoldenExport& e : exports) {
     std::vector<std::string> args = {"--output", Out(e.output)};
@@ -200,7 +207,8 @@ INSTANTIATE_TEST_SUITE_P(
         ExitCase{{"-o", "@OUT@/a.sch", "@OUT@/missing.json"}, 3, "missing.json"},
         ExitCase{{"-o", "@OUT@/a.sch", "@OUT@/no-project.json"}, 3, "the design has no current project to export"},
         // Passed as it is: the plug-in finds no project and writes nothing.
-        ExitCase{{"--params", "FileType=SCH|FileName=@OUT@/a.sch", "@OUT@/no-project.json"}, 6, "no output was written"},
+        ExitCase{
+            {"--params", "FileType=SCH|FileName=@OUT@/a.sch", "@OUT@/no-project.json"}, 6, "no output was written"},
         ExitCase{{"-o", "@OUT@/a.lia", "-t", "LIA", "-l", "C:\\Nope.SchLib", "@DESIGN@"}, 3, "no document"},
         ExitCase{{"-o", "@OUT@/a.sch", "--plugin", "@OUT@/none.so", "@DESIGN@"}, 4, "cannot load the plug-in"},
         ExitCase{{"-o", "@OUT@/a.sch", "--plugin", KIVO_WORKSPACE_PATH, "@DESIGN@"}, 4, "has no entry point"},
@@ -217,6 +225,29 @@ INSTANTIATE_TEST_SUITE_P(
         ExitCase{{"--params", "FileType=sch|FileName=@OUT@/lower.sch", "@DESIGN@"},
                  6,
                  "no output was written to @OUT@/lower.sch"}));
+
+// Whoever copies the design format's JSON examples gets designs that export,
+// as a design and as a library, to files whose every reference resolves.
+TEST_F(HostCliTest, TheDocumentedExamplesExportToCompleteFiles) {
+  const std::string text = ReadFile(kDocs + "/design-format.md");
+  int examples = 0;
+  for (std::size_t at = 0; (at = text.find("```json\n", at)) != std::string::npos;) {
+    at += 8;
+    const std::size_t end = text.find("```", at);
+    ASSERT_NE(end, std::string::npos);
+    const std::string design = Out("example" + std::to_string(++examples) + ".json");
+    testsupport::WriteFile(design, text.substr(at, end - at));
+    for (const std::string type : {"SCH", "LIA"}) {
+      SCOPED_TRACE("example " + std::to_string(examples) + " " + type);
+      const std::string output = Out("example." + type);
+      const ProcessResult run = Run({"--type", type, "--output", output, design});
+      EXPECT_EQ(run.exitCode, 0) << run.err;
+      const veltcheck::TReport report = veltcheck::CheckText(ReadFile(output));
+      EXPECT_TRUE(report.Ok()) << veltcheck::FormatReport(report, output);
+    }
+  }
+  EXPECT_GT(examples, 0);
+}
 
 TEST_F(HostCliTest, AFaultLeavesTheEarlierOutputAndSaysSoInTheLog) {
   testsupport::WriteFile(Out("a.sch"), "earlier");

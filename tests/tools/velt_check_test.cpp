@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -57,14 +56,8 @@ TEST(VeltCheckTest, WellFormedFilesAndTheirFaults) {
 
 // Every golden output of the exporter is well-formed and resolves.
 //
-// Known gap: the design writer's definitions passes do not yet write the
-// symbols of the placed components and power ports, so the small design's
-// two placed symbols refer to nothing.  These are the only problems allowed,
-// and exactly these: once the symbols are written, this test fails until the
-// entry is removed.
+// Every golden output is well-formed and every reference in it resolves.
 TEST(VeltCheckTest, TheGoldenOutputsPass) {
-  // References the exporter leaves dangling by design, by file.
-  const std::map<std::string, std::vector<std::string>> knownGaps = {};
   int checked = 0;
   for (const auto& entry : std::filesystem::directory_iterator(MORIX_GOLDEN_DIR)) {
     const std::string ext = entry.path().extension().string();
@@ -72,15 +65,7 @@ TEST(VeltCheckTest, TheGoldenOutputsPass) {
     std::ifstream in(entry.path(), std::ios::binary);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const veltcheck::TReport report = veltcheck::CheckText(text);
-    const std::string name = entry.path().filename().string();
-    const auto gap = knownGaps.find(name);
-    if (gap != knownGaps.end()) {
-      std::vector<std::string> messages;
-      for (const auto& problem : report.problems) messages.push_back(problem.message);
-      EXPECT_EQ(messages, gap->second) << veltcheck::FormatReport(report, name);
-    } else {
-      EXPECT_TRUE(report.Ok()) << veltcheck::FormatReport(report, name);
-    }
+    EXPECT_TRUE(report.Ok()) << veltcheck::FormatReport(report, entry.path().filename().string());
     ++checked;
   }
   EXPECT_GT(checked, 0);
