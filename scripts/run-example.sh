@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds the host and the plug-in (nothing else) and
-# exports the bundled example: the design as out/example-design.sch and its
-# schematic library as out/example-library.lia, each with its log beside it.
+# Installs what is needed, builds the host, the plug-in and the output checker
+# (nothing else) and exports the bundled example: the design as
+# out/example-design.sch and its schematic library as out/example-library.lia,
+# each with its log beside it.
 # Reports each export's real outcome; the exit status is kivo-host's first
 # failing status (0 when both exports wrote their files and clean logs).
 set -euo pipefail
@@ -10,7 +11,7 @@ scripts/install-deps.sh
 # A folder of its own, so that the test build (scripts/run-tests.sh) is never
 # reconfigured to another build type and built again.
 cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DMORIX_BUILD_TESTS=OFF -DMORIX_BUILD_BENCH=OFF >/dev/null
-cmake --build build-release -j"$(nproc)" --target kivo-host morix16 kivo_workspace
+cmake --build build-release -j"$(nproc)" --target kivo-host morix16 kivo_workspace velt-check
 mkdir -p out
 
 result=0

@@ -439,15 +439,19 @@ bool SameFileName(const std::string& a, const std::string& b) { return EqualsIgn
 
 LocalTime GetLocalTime() {
   std::tm tm{};
+  // SOURCE_DATE_EPOCH: whole seconds since 1970 up to the end of year 9999;
+  // anything else is not a moment a header can carry, and the clock is used.
+  constexpr long long kLastSecond = 253402300799;
   const char* epoch = std::getenv("SOURCE_DATE_EPOCH");
-  char* end = nullptr;
-  long long seconds = epoch && *epoch ? std::strtoll(epoch, &end, 10) : 0;
-  if (epoch && *epoch && end && *end == '\0' && seconds >= 0) {
-    std::time_t t = static_cast<std::time_t>(seconds);
-    ::gmtime_r(&t, &tm);
-  } else {
-    std::time_t t = std::time(nullptr);
-    ::localtime_r(&t, &tm);
+  long long seconds = -1;
+  if (epoch && *epoch) {
+    auto [end, ec] = std::from_chars(epoch, epoch + std::strlen(epoch), seconds);
+    if (ec != std::errc() || *end != '\0' || seconds > kLastSecond) seconds = -1;
+  }
+  const std::time_t fixed = static_cast<std::time_t>(seconds);
+  if (seconds < 0 || !::gmtime_r(&fixed, &tm)) {
+    const std::time_t now = std::time(nullptr);
+    ::localtime_r(&now, &tm);
   }
   return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
 }

@@ -101,6 +101,7 @@ Exit status:
 struct Options {
   std::string output, type = "SCH", project, params, library, plugin, traceFile, fault, design;
   bool haveOutput = false, haveType = false, haveProject = false, haveParams = false, haveLibrary = false;
+  bool haveFault = false, faultFromEnvironment = false;
   bool help = false, version = false, listOperations = false;
   refhost::TKicadOptions kicad;
 };
@@ -238,6 +239,7 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& o) {
         break;
       case 'F':
         o.fault = optarg;
+        o.haveFault = true;
         break;
       case 'h':
         o.help = true;
@@ -254,15 +256,22 @@ std::optional<int> ParseCommandLine(int argc, char** argv, Options& o) {
       case ':':
         return Usage(std::string("option '") + argv[optind - 1] + "' needs a value");
       default:
-        return Usage(std::string("unknown option '") + argv[optind - 1] + "'");
+        // A short option is named by its letter (it may share its word with
+        // others); a long one by the word, which may also be an ambiguous
+        // abbreviation.
+        if (optopt != 0) return Usage(std::string("unknown option '-") + static_cast<char>(optopt) + "'");
+        return Usage(std::string("unknown or ambiguous option '") + argv[optind - 1] + "'");
     }
   }
   if (o.plugin.empty()) o.plugin = ProgramFolder() + kDefaultPlugin;
   if (o.help || o.version || o.listOperations) return std::nullopt;
   if (optind != argc - 1) return Usage("expected one design file");
   o.design = argv[optind];
-  if (o.fault.empty())
-    if (const char* env = std::getenv("KIVO_FAULT")) o.fault = env;
+  if (!o.haveFault)
+    if (const char* env = std::getenv("KIVO_FAULT"); env && *env) {
+      o.fault = env;
+      o.faultFromEnvironment = true;
+    }
   return std::nullopt;
 }
 
@@ -278,8 +287,19 @@ std::optional<int> CheckOptions(Options& o) {
     return std::nullopt;
   }
   if (o.output.empty()) return Usage("expected --output FILE (or --params TEXT)");
+  // The plug-in reads the values back from the parameter string: split at
+  // '|' and trimmed.  A value it would read otherwise would name another file.
+  for (const auto& [name, value] : {std::pair{"--output", &o.output}, std::pair{"--project", &o.project}}) {
+    if (value->find('|') != std::string::npos)
+      return Usage(std::string(name) + " '" + *value + "' holds a '|', which the parameter string cannot carry");
+    if (!value->empty() &&
+        (static_cast<unsigned char>(value->front()) <= 32 || static_cast<unsigned char>(value->back()) <= 32))
+      return Usage(std::string(name) + " '" + *value +
+                   "' begins or ends with a blank, which the plug-in would trim off");
+  }
   if (o.type != "SCH" && o.type != "LIA") return Usage("unknown --type '" + o.type + "' (expected SCH or LIA)");
   if (o.haveLibrary && o.type != "LIA") return Usage("--library needs --type LIA");
+  if (o.haveLibrary && o.library.empty()) return Usage("--library needs the path of a document");
   return std::nullopt;
 }
 
@@ -287,7 +307,9 @@ std::optional<int> ParseFault(const Options& o, refhost::FaultPlan& plan) {
   if (o.fault.empty()) return std::nullopt;
   std::string error;
   auto parsed = refhost::FaultPlan::Parse(o.fault, error);
-  if (!parsed) return Usage("bad fault " + o.fault + ": " + error);
+  if (!parsed)
+    return Usage("bad fault plan '" + o.fault + "'" + (o.faultFromEnvironment ? " (from KIVO_FAULT)" : "") + ": " +
+                 error);
   plan = *parsed;
   return std::nullopt;
 }
@@ -306,28 +328,55 @@ std::optional<int> Clash(const NamedPath& written, const std::vector<NamedPath>&
   return std::nullopt;
 }
 
-std::optional<int> CheckPaths(const Options& o) {
+// Every file this process runs: the program and the libraries mapped now.
+std::vector<NamedPath> FilesRun() {
+  std::vector<NamedPath> files;
+  std::ifstream maps("/proc/self/maps");
+  for (std::string line; std::getline(maps, line);) {
+    const std::size_t slash = line.find('/');
+    if (slash == std::string::npos || line.ends_with(" (deleted)")) continue;
+    std::string path = line.substr(slash);
+    if (files.empty() || files.back().path != path) files.push_back({"the running file", std::move(path)});
+  }
+  return files;
+}
+
+// The output, its log and the trace must not be any of `kept`, nor (the
+// trace) the output or its log.
+std::optional<int> CheckWrittenAgainst(const Options& o, std::vector<NamedPath> kept) {
   const NamedPath output{"the output", o.output};
   const NamedPath log{"the export log", o.output.empty() ? std::string() : LogPathOf(o.output)};
-  std::vector<NamedPath> kept{
-      {"the design file", o.design}, {"the plug-in", o.plugin}, {"kivo-host itself", ProgramFolder() + "kivo-host"}};
   if (auto status = Clash(output, kept)) return status;
   if (auto status = Clash(log, kept)) return status;
   kept.insert(kept.end(), {output, log});
-  if (o.traceFile != "-")
+  if (!o.traceFile.empty() && o.traceFile != "-")
     if (auto status = Clash({"the trace file", o.traceFile}, kept)) return status;
   return std::nullopt;
 }
 
-std::optional<int> LoadDesign(const Options& o) {
+std::optional<int> CheckPaths(const Options& o) {
+  std::vector<NamedPath> kept{{"the design file", o.design}, {"kivo-host itself", ProgramFolder() + "kivo-host"}};
+  // A plug-in named without a folder is searched for; it is checked once loaded.
+  if (o.plugin.find('/') != std::string::npos) kept.push_back({"the plug-in", o.plugin});
+  for (NamedPath& running : FilesRun()) kept.push_back(std::move(running));
+  return CheckWrittenAgainst(o, std::move(kept));
+}
+
+std::optional<int> LoadDesign(Options& o) {
   refhost::Host& host = refhost::Host::Get();
+  std::vector<std::string> filesRead;
+  o.kicad.filesRead = &filesRead;
   try {
     host.Install(refhost::LoadAnyDesign(o.design, o.kicad, stderr));
   } catch (const std::exception& e) {
     std::fprintf(stderr, "kivo-host: %s\n", e.what());
     return kDesignNotLoaded;
   }
-  return std::nullopt;
+  o.kicad.filesRead = nullptr;
+  // The sheets of a KiCad project are read too.
+  std::vector<NamedPath> kept;
+  for (std::string& file : filesRead) kept.push_back({"a file of the design", std::move(file)});
+  return CheckWrittenAgainst(o, std::move(kept));
 }
 
 refhost::ProjectObject* CurrentProject() {
@@ -362,7 +411,9 @@ std::optional<int> PrepareExport(Options& o) {
     if (!chosen) return Failure(kDesignNotLoaded, o.design + ": the design has no schematic library document");
   }
   chosen->open = true;
-  host.HoldDocumentAs(*chosen, refhost::Widen(o.output));
+  // Held under the path the plug-in will ask for: the parameter string's
+  // bytes read as Windows-1252.
+  host.HoldDocumentAs(*chosen, refhost::WidenWindows1252(o.output));
   return std::nullopt;
 }
 
@@ -419,20 +470,23 @@ struct Before {
   std::string output, log;
 };
 
-// Calls the entry point; kExportRaised when it raised.
-int CallEntry(Entry entry, const std::string& params, const refhost::FaultPlan& plan) {
+// Calls the entry point; kExportRaised when it raised, with the reason in
+// `raised`.  `faultFired` tells whether the fault plan made a call fail.
+int CallEntry(Entry entry, const std::string& params, const refhost::FaultPlan& plan, bool& faultFired,
+              std::string& raised) {
   refhost::Runtime& runtime = refhost::Runtime::Get();
   runtime.SetFaultPlan(plan);
   int status = kExported;
   try {
     entry(params.c_str());
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "\nkivo-host: the export raised an error: %s\n", e.what());
+    raised = std::string("the export raised an error: ") + e.what();
     status = kExportRaised;
   } catch (...) {
-    std::fprintf(stderr, "\nkivo-host: the export raised an unknown error\n");
+    raised = "the export raised an unknown error";
     status = kExportRaised;
   }
+  faultFired = runtime.FaultFired();
   runtime.SetFaultPlan({});
   return status;
 }
@@ -459,7 +513,8 @@ int Verdict(const Options& o, const Before& before, const std::vector<std::strin
     std::istringstream lines(ReadAll(log));
     for (std::string line; std::getline(lines, line);) {
       if (!line.empty() && line.back() == '\r') line.pop_back();
-      if (line.find("Error :") != std::string::npos) logErrors.push_back(line.substr(line.find("Error :") + 7));
+      constexpr std::string_view kErrorLine = "      Error :       ";
+      if (line.starts_with(kErrorLine)) logErrors.push_back(line.substr(kErrorLine.size()));
       logComplete = line == "EndLog";
     }
   }
@@ -472,27 +527,35 @@ int Verdict(const Options& o, const Before& before, const std::vector<std::strin
   for (const std::string& box : errorBoxes) std::fprintf(stderr, "kivo-host: %s\n", OneLine(box).c_str());
   for (std::size_t i = 0; i < logErrors.size() && i < 5; ++i)
     std::fprintf(stderr, "kivo-host: %s: %s\n", log.c_str(), logErrors[i].c_str());
-  if (!o.output.empty() && !wroteLog) std::fprintf(stderr, "kivo-host: %s is not this export's log\n", log.c_str());
+  if (!o.output.empty() && !wroteLog) {
+    if (logNow.empty())
+      std::fprintf(stderr, "kivo-host: no export log was written (%s)\n", log.c_str());
+    else
+      std::fprintf(stderr, "kivo-host: %s is an earlier log, not this export's\n", log.c_str());
+  } else if (wroteLog && !logComplete) {
+    std::fprintf(stderr, "kivo-host: %s is incomplete (it does not end with EndLog)\n", log.c_str());
+  }
   if (errorBoxes.empty() && logErrors.empty() && !o.output.empty() && !wroteOutput)
     std::fprintf(stderr, "kivo-host: the plug-in did nothing with the parameters \"%s\"\n", o.params.c_str());
   return kExportFailed;
 }
 
-// Loads the plug-in, runs the export and judges its outcome.
-int Export(const Options& o, const refhost::FaultPlan& plan) {
+// Runs the export through the loaded plug-in and judges its outcome.
+int Export(const Options& o, void* module, const refhost::FaultPlan& plan) {
   refhost::Runtime& runtime = refhost::Runtime::Get();
-  refhost::TerminalDisplay terminal(stderr, stdout, ::isatty(STDERR_FILENO) != 0);
+  // A trace on standard error gets plain status lines between its own.
+  refhost::TerminalDisplay terminal(stderr, stdout, ::isatty(STDERR_FILENO) != 0 && o.traceFile != "-");
   WatchingDisplay display(terminal);
   runtime.SetDisplay(&display);
-  void* module = nullptr;
-  int status = kExported;
-  if (auto failed = LoadPlugin(o.plugin, module)) {
-    status = *failed;
-  } else {
-    const Before before{Identity(o.output), o.output.empty() ? std::string() : Identity(LogPathOf(o.output))};
-    status = CallEntry(reinterpret_cast<Entry>(dlsym(module, kEntryPoint)), o.params, plan);
-    if (status == kExported) status = Verdict(o, before, display.errors);
-  }
+  const Before before{Identity(o.output), o.output.empty() ? std::string() : Identity(LogPathOf(o.output))};
+  bool faultFired = false;
+  std::string raised;
+  int status = CallEntry(reinterpret_cast<Entry>(dlsym(module, kEntryPoint)), o.params, plan, faultFired, raised);
+  terminal.EndLine();
+  if (status == kExportRaised) std::fprintf(stderr, "kivo-host: %s\n", raised.c_str());
+  if (status == kExported) status = Verdict(o, before, display.errors);
+  if (!plan.Empty() && !faultFired)
+    std::fprintf(stderr, "kivo-host: note: the fault plan %s never fired\n", o.fault.c_str());
   runtime.SetDisplay(nullptr);
   runtime.SetTrace(nullptr);
   return status;
@@ -508,7 +571,8 @@ int main(int argc, char** argv) {
   if (options.help) return std::fputs(kHelp, stdout), kExported;
   if (options.version) return ShowVersion(options);
   if (options.listOperations) {
-    for (std::string_view name : refhost::HostOperations()) std::printf("%.*s\n", static_cast<int>(name.size()), name.data());
+    for (std::string_view name : refhost::HostOperations())
+      std::printf("%.*s\n", static_cast<int>(name.size()), name.data());
     return kExported;
   }
   if (auto status = CheckOptions(options)) return *status;
@@ -516,6 +580,11 @@ int main(int argc, char** argv) {
   if (auto status = CheckPaths(options)) return *status;
   if (auto status = LoadDesign(options)) return *status;
   if (auto status = PrepareExport(options)) return *status;
+  // Loaded before anything is written, so that no file the plug-in brings
+  // in (wherever the search found it) is written over.
+  void* module = nullptr;
+  if (auto status = LoadPlugin(options.plugin, module)) return *status;
+  if (auto status = CheckWrittenAgainst(options, FilesRun())) return *status;
   if (auto status = OpenTrace(options, trace)) return *status;
-  return Export(options, plan);
+  return Export(options, module, plan);
 }

@@ -48,11 +48,21 @@ std::string Quote(const std::string& t) {
   std::string o = "\"";
   for (unsigned char c : t) {
     switch (c) {
-      case '"': o += "\\\""; break;
-      case '\\': o += "\\\\"; break;
-      case '\n': o += "\\n"; break;
-      case '\r': o += "\\r"; break;
-      case '\t': o += "\\t"; break;
+      case '"':
+        o += "\\\"";
+        break;
+      case '\\':
+        o += "\\\\";
+        break;
+      case '\n':
+        o += "\\n";
+        break;
+      case '\r':
+        o += "\\r";
+        break;
+      case '\t':
+        o += "\\t";
+        break;
       default:
         if (c < 0x20) {
           char b[8];
@@ -131,15 +141,24 @@ struct TPinSymbols {
 TPinSymbols PinShape(const std::string& s) {
   TPinSymbols p;
   if (s == "line" || s.empty()) return p;
-  if (s == "inverted") p.outerEdge = "dot";
-  else if (s == "clock") p.innerEdge = "clock";
-  else if (s == "inverted_clock") p.innerEdge = "clock", p.outerEdge = "dot";
-  else if (s == "input_low") p.outerEdge = "polarityIn";
-  else if (s == "clock_low") p.innerEdge = "clock", p.outerEdge = "polarityIn";
-  else if (s == "output_low") p.outerEdge = "polarityOut";
-  else if (s == "edge_clock_high") p.innerEdge = "clock", p.exact = false;
-  else if (s == "non_logic") p.outside = "nonLogic";
-  else p.exact = false;
+  if (s == "inverted")
+    p.outerEdge = "dot";
+  else if (s == "clock")
+    p.innerEdge = "clock";
+  else if (s == "inverted_clock")
+    p.innerEdge = "clock", p.outerEdge = "dot";
+  else if (s == "input_low")
+    p.outerEdge = "polarityIn";
+  else if (s == "clock_low")
+    p.innerEdge = "clock", p.outerEdge = "polarityIn";
+  else if (s == "output_low")
+    p.outerEdge = "polarityOut";
+  else if (s == "edge_clock_high")
+    p.innerEdge = "clock", p.exact = false;
+  else if (s == "non_logic")
+    p.outside = "nonLogic";
+  else
+    p.exact = false;
   return p;
 }
 
@@ -147,9 +166,19 @@ struct TPaper {
   const char* kicad;
   const char* host;
 };
-constexpr TPaper kPapers[] = {{"A4", "A4"}, {"A3", "A3"}, {"A2", "A2"}, {"A1", "A1"}, {"A0", "A0"},
-                              {"A", "A"},   {"B", "B"},   {"C", "C"},   {"D", "D"},   {"E", "E"},
-                              {"USLetter", "Letter"}, {"USLegal", "Legal"}, {"USLedger", "Tabloid"}};
+constexpr TPaper kPapers[] = {{"A4", "A4"},
+                              {"A3", "A3"},
+                              {"A2", "A2"},
+                              {"A1", "A1"},
+                              {"A0", "A0"},
+                              {"A", "A"},
+                              {"B", "B"},
+                              {"C", "C"},
+                              {"D", "D"},
+                              {"E", "E"},
+                              {"USLetter", "Letter"},
+                              {"USLegal", "Legal"},
+                              {"USLedger", "Tabloid"}};
 // KiCad's sizes of the papers the host's table lacks (millimetres, landscape).
 struct TPaperSize {
   const char* kicad;
@@ -174,10 +203,14 @@ int Justification(const std::string& words, bool labelDefault) {
     if (e == std::string::npos) e = words.size();
     std::string w = words.substr(p, e - p);
     p = e + 1;
-    if (w == "left") h = 0;
-    else if (w == "right") h = 2;
-    else if (w == "bottom") v = 0;
-    else if (w == "top") v = 2;
+    if (w == "left")
+      h = 0;
+    else if (w == "right")
+      h = 2;
+    else if (w == "bottom")
+      v = 0;
+    else if (w == "top")
+      v = 2;
   }
   static const int code[3][3] = {{0, 1, 2}, {3, 4, 5}, {6, 7, 8}};  // [v][h]
   return code[v][h];
@@ -207,8 +240,10 @@ class TBuilder {
   std::string Document(std::size_t d);
   std::string Component(const TDocument& doc, std::size_t d, std::size_t i, const std::string& reference);
   std::string Power(const TDocument& doc, std::size_t d, std::size_t i);
-  std::string SymbolObjects(const TLibSymbol& def, const TPlacedSymbol* placed, const std::string& idPrefix, bool& first);
-  std::string Text(const TText& t, const std::string& type, const std::string& extra, bool sheetFrame, bool labelDefault);
+  std::string SymbolObjects(const TLibSymbol& def, const TPlacedSymbol* placed, const std::string& idPrefix,
+                            bool& first);
+  std::string Text(const TText& t, const std::string& type, const std::string& extra, bool sheetFrame,
+                   bool labelDefault);
   std::string LibraryDocument(const std::string& path);
   std::string Flattened();
   std::string Id(std::size_t d, const char* kind, std::size_t i, int sub = -1) const {
@@ -223,8 +258,8 @@ class TBuilder {
 std::string TBuilder::Text(const TText& t, const std::string& type, const std::string& extra, bool sheetFrame,
                            bool labelDefault) {
   THostPt at = sheetFrame ? FromSheet(t.at) : FromLib(t.at);
-  std::string o = (type.empty() ? "{" : "{\"type\":\"" + type + "\",") + "\"location\":" + Loc(at) + ",\"text\":" + Quote(t.text) +
-                  ",\"orientation\":" + std::to_string(Quarter(t.angle)) +
+  std::string o = (type.empty() ? "{" : "{\"type\":\"" + type + "\",") + "\"location\":" + Loc(at) +
+                  ",\"text\":" + Quote(t.text) + ",\"orientation\":" + std::to_string(Quarter(t.angle)) +
                   ",\"justification\":" + std::to_string(Justification(t.justify, labelDefault));
   return o + extra + "}";
 }
@@ -262,7 +297,8 @@ std::string TBuilder::SymbolObjects(const TLibSymbol& def, const TPlacedSymbol* 
     if (placed && !InPlacement(p.unit, p.style, placed->unit, placed->bodyStyle)) continue;
     bool exactType = true;
     const char* type = PinType(p.type, exactType);
-    if (!exactType) warn_.Add("pin electrical types the host lacks (unspecified, free, no_connect), written as passive", p.where);
+    if (!exactType)
+      warn_.Add("pin electrical types the host lacks (unspecified, free, no_connect), written as passive", p.where);
     TPinSymbols sym = PinShape(p.shape);
     if (!sym.exact) warn_.Add("pin shapes the host lacks (falling-edge clock), written as the nearest symbol", p.where);
     const int angle = placed ? PlaceAngle(*placed, p.angle) : p.angle;
@@ -272,11 +308,11 @@ std::string TBuilder::SymbolObjects(const TLibSymbol& def, const TPlacedSymbol* 
       if (placed) o += ",\"id\":\"" + idPrefix + "p" + std::to_string(k) + "\"";
       o += ",\"location\":" + Loc(pt(p.at)) + ",\"orientation\":" + std::to_string(Quarter(angle + 180)) +
            ",\"length\":" + Mils(Units(p.length)) + ",\"name\":" + Quote(noName ? "" : p.name) +
-           ",\"designator\":" + Quote(p.number) + ",\"electricalType\":\"" + type + "\"" +
-           ",\"symbolInnerEdge\":\"" + sym.innerEdge + "\",\"symbolOuterEdge\":\"" + sym.outerEdge +
-           "\",\"symbolOutside\":\"" + sym.outside + "\"" + (noName || def.hidePinNames ? ",\"showName\":false" : "") +
-           (def.hidePinNumbers ? ",\"showDesignator\":false" : "") +
-           (p.hidden ? ",\"hidden\":true" : "") + owner(p.unit, mode) + "}";
+           ",\"designator\":" + Quote(p.number) + ",\"electricalType\":\"" + type + "\"" + ",\"symbolInnerEdge\":\"" +
+           sym.innerEdge + "\",\"symbolOuterEdge\":\"" + sym.outerEdge + "\",\"symbolOutside\":\"" + sym.outside +
+           "\"" + (noName || def.hidePinNames ? ",\"showName\":false" : "") +
+           (def.hidePinNumbers ? ",\"showDesignator\":false" : "") + (p.hidden ? ",\"hidden\":true" : "") +
+           owner(p.unit, mode) + "}";
     }
   }
   for (const TLibGraphic& g : def.graphics) {
@@ -354,7 +390,8 @@ std::string TBuilder::Component(const TDocument& doc, std::size_t d, std::size_t
   std::string o = "{\"type\":\"component\",\"id\":\"" + id + "\",\"libraryName\":" + Quote(ps.libId) +
                   ",\"location\":" + Loc(FromSheet(ps.at)) + ",\"partCount\":" + std::to_string(def.unitCount) +
                   ",\"displayModeCount\":" + std::string(def.hasAlternate ? "2" : "1") +
-                  ",\"currentPart\":" + std::to_string(ps.unit) + ",\"displayMode\":" + (ps.bodyStyle == 2 ? "1" : "0") +
+                  ",\"currentPart\":" + std::to_string(ps.unit) +
+                  ",\"displayMode\":" + (ps.bodyStyle == 2 ? "1" : "0") +
                   ",\"orientation\":" + std::to_string(Quarter(angle)) + (ps.mirror ? ",\"mirrored\":true" : "") +
                   (def.power ? ",\"componentKind\":2" : "");
   std::string params, footprint;
@@ -369,7 +406,8 @@ std::string TBuilder::Component(const TDocument& doc, std::size_t d, std::size_t
       continue;
     }
     if (p.name == "Footprint") footprint = p.text;
-    params += (params.empty() ? "" : ",") + Text(p, "", extra + (p.name == "Value" ? ",\"isComment\":true" : ""), true, false);
+    params += (params.empty() ? "" : ",") +
+              Text(p, "", extra + (p.name == "Value" ? ",\"isComment\":true" : ""), true, false);
   }
   o += ",\"parameters\":[" + params + "]";
   bool first = true;
@@ -393,8 +431,8 @@ std::string TBuilder::Power(const TDocument& doc, std::size_t d, std::size_t i) 
   for (const TLibPin& p : def.pins)
     if (InPlacement(p.unit, p.style, ps.unit, ps.bodyStyle)) pin = pin ? pin : &p;
   const TPt at = Place(ps, pin ? pin->at : TPt{});
-  return "{\"type\":\"powerObject\",\"id\":\"d" + std::to_string(d) + "s" + std::to_string(i) + "\",\"location\":" +
-         Loc(FromSheet(at)) + ",\"text\":" + Quote(name) + ",\"style\":\"" + style +
+  return "{\"type\":\"powerObject\",\"id\":\"d" + std::to_string(d) + "s" + std::to_string(i) +
+         "\",\"location\":" + Loc(FromSheet(at)) + ",\"text\":" + Quote(name) + ",\"style\":\"" + style +
          "\",\"orientation\":" + std::to_string(orientation) + "}";
 }
 
@@ -424,15 +462,20 @@ std::string TBuilder::Document(std::size_t d) {
     static const std::map<std::string, std::string> names = {
         {"title", "Title"}, {"date", "Date"}, {"rev", "Revision"}, {"company", "CompanyName"}};
     std::string name;
-    if (auto it = names.find(field); it != names.end()) name = it->second;
-    else if (field.rfind("comment ", 0) == 0) name = "Comment" + field.substr(8);
-    else continue;
+    if (auto it = names.find(field); it != names.end())
+      name = it->second;
+    else if (field.rfind("comment ", 0) == 0)
+      name = "Comment" + field.substr(8);
+    else
+      continue;
     if (field == "title") sheet += ",\"titleName\":" + Quote(text);
     add("{\"type\":\"parameter\",\"name\":\"" + name + "\",\"text\":" + Quote(text) + ",\"hidden\":true}");
   }
   for (std::size_t i = 0; i < s.symbols.size(); ++i) {
-    if (IsGlobalPower(*doc.defs[i])) add(Power(doc, d, i));
-    else add(Component(doc, d, i, pr_.placements[inst][i].reference));
+    if (IsGlobalPower(*doc.defs[i]))
+      add(Power(doc, d, i));
+    else
+      add(Component(doc, d, i, pr_.placements[inst][i].reference));
   }
   auto vertices = [](const TLine& l) {
     std::string v = "[";
@@ -444,8 +487,8 @@ std::string TBuilder::Document(std::size_t d) {
   for (std::size_t i = 0; i < s.buses.size(); ++i)
     add("{\"type\":\"bus\",\"id\":" + Id(d, "b", i) + ",\"vertices\":" + vertices(s.buses[i]) + "}");
   for (const TPoint& e : s.busEntries)
-    add("{\"type\":\"busEntry\",\"location\":" + Loc(FromSheet(e.at)) + ",\"corner\":" +
-        Loc(FromSheet({e.at.x + e.size.x, e.at.y + e.size.y})) + "}");
+    add("{\"type\":\"busEntry\",\"location\":" + Loc(FromSheet(e.at)) +
+        ",\"corner\":" + Loc(FromSheet({e.at.x + e.size.x, e.at.y + e.size.y})) + "}");
   for (const TPoint& j : s.junctions) add("{\"type\":\"junction\",\"location\":" + Loc(FromSheet(j.at)) + "}");
   for (const TPoint& n : s.noConnects) add("{\"type\":\"noErc\",\"location\":" + Loc(FromSheet(n.at)) + "}");
   for (const TPoint& m : s.images) add("{\"type\":\"image\",\"location\":" + Loc(FromSheet(m.at)) + "}");
@@ -455,39 +498,42 @@ std::string TBuilder::Document(std::size_t d) {
       add(Text(l, "netLabel", ",\"id\":" + Id(d, "l", i), true, true));
       continue;
     }
-    const char* io = l.shape == "input" ? "input" : l.shape == "output" ? "output"
-                     : (l.shape == "bidirectional" || l.shape == "tri_state") ? "bidirectional" : "unspecified";
+    const char* io = l.shape == "input"                                       ? "input"
+                     : l.shape == "output"                                    ? "output"
+                     : (l.shape == "bidirectional" || l.shape == "tri_state") ? "bidirectional"
+                                                                              : "unspecified";
     // The arrow: an input points at the connection point, an output away from it.
     const int a = Quarter(l.angle);  // 0: the text runs right of the point
     static const char* toward[4] = {"left", "bottom", "right", "top"};
     static const char* away[4] = {"right", "top", "left", "bottom"};
     static const char* both[4] = {"leftRight", "topBottom", "leftRight", "topBottom"};
     static const char* plain[4] = {"horizontal", "vertical", "horizontal", "vertical"};
-    const char* style = l.shape == "input" ? toward[a] : l.shape == "output" ? away[a]
-                        : (l.shape == "bidirectional" || l.shape == "tri_state") ? both[a] : plain[a];
-    add("{\"type\":\"port\",\"id\":" + Id(d, "l", i) + ",\"location\":" + Loc(FromSheet(l.at)) + ",\"name\":" +
-        Quote(l.text) + ",\"style\":\"" + style + "\",\"ioType\":\"" + io + "\"}");
+    const char* style = l.shape == "input"                                       ? toward[a]
+                        : l.shape == "output"                                    ? away[a]
+                        : (l.shape == "bidirectional" || l.shape == "tri_state") ? both[a]
+                                                                                 : plain[a];
+    add("{\"type\":\"port\",\"id\":" + Id(d, "l", i) + ",\"location\":" + Loc(FromSheet(l.at)) +
+        ",\"name\":" + Quote(l.text) + ",\"style\":\"" + style + "\",\"ioType\":\"" + io + "\"}");
   }
   for (const TText& t : s.texts) add(Text(t, "label", "", true, true));
   for (const TLine& l : s.polylines) {
     const std::string style = ",\"lineStyle\":\"" + std::string(LineStyle(l.style)) + "\"";
     if (l.pts.size() == 2)
-      add("{\"type\":\"line\",\"location\":" + Loc(FromSheet(l.pts[0])) + ",\"corner\":" + Loc(FromSheet(l.pts[1])) + style + "}");
+      add("{\"type\":\"line\",\"location\":" + Loc(FromSheet(l.pts[0])) + ",\"corner\":" + Loc(FromSheet(l.pts[1])) +
+          style + "}");
     else
       add("{\"type\":\"polyline\",\"vertices\":" + vertices(l) + style + "}");
   }
   for (std::size_t i = 0; i < s.sheets.size(); ++i) {
     const TSheet& sh = s.sheets[i];
-    auto field = [&](const TProperty& p) {
-      return Text(p, "", "", true, false);
-    };
-    add("{\"type\":\"sheetSymbol\",\"id\":" + Id(d, "h", i) + ",\"location\":" + Loc(FromSheet(sh.at)) + ",\"xSize\":" +
-        Mils(Units(sh.size.x)) + ",\"ySize\":" + Mils(Units(sh.size.y)) + ",\"sheetName\":" + field(sh.nameField) +
-        ",\"fileName\":" + field(sh.fileField) + "}");
+    auto field = [&](const TProperty& p) { return Text(p, "", "", true, false); };
+    add("{\"type\":\"sheetSymbol\",\"id\":" + Id(d, "h", i) + ",\"location\":" + Loc(FromSheet(sh.at)) +
+        ",\"xSize\":" + Mils(Units(sh.size.x)) + ",\"ySize\":" + Mils(Units(sh.size.y)) +
+        ",\"sheetName\":" + field(sh.nameField) + ",\"fileName\":" + field(sh.fileField) + "}");
     for (std::size_t k = 0; k < sh.pins.size(); ++k) {
       warn_.Add("sheet pin names and shapes (the host's sheet entry holds only its place)", sh.pins[k].where);
-      add("{\"type\":\"sheetEntry\",\"id\":" + Id(d, "h", i, static_cast<int>(k)) + ",\"location\":" +
-          Loc(FromSheet(sh.pins[k].at)) + "}");
+      add("{\"type\":\"sheetEntry\",\"id\":" + Id(d, "h", i, static_cast<int>(k)) +
+          ",\"location\":" + Loc(FromSheet(sh.pins[k].at)) + "}");
     }
   }
   for (const auto& [kind, place] : s.skipped) warn_.Add(kind, place.second.Text(), place.first);
@@ -503,20 +549,25 @@ std::string TBuilder::LibraryDocument(const std::string& path) {
       if (!done.insert(def.name).second) continue;
       std::string ref, params, footprint;
       for (const TProperty& p : def.properties) {
-        if (p.name == "Reference") ref = p.text;
-        else if (p.name == "Footprint") footprint = p.text;
+        if (p.name == "Reference")
+          ref = p.text;
+        else if (p.name == "Footprint")
+          footprint = p.text;
         TText t = p;
         const std::string extra = ",\"name\":" + Quote(p.name) + (p.hidden ? ",\"hidden\":true" : "");
         if (p.name != "Reference")
-          params += (params.empty() ? "" : ",") + Text(t, "", extra + (p.name == "Value" ? ",\"isComment\":true" : ""), false, false);
+          params += (params.empty() ? "" : ",") +
+                    Text(t, "", extra + (p.name == "Value" ? ",\"isComment\":true" : ""), false, false);
       }
       bool first = true;
       std::string o = "{\"type\":\"component\",\"libraryName\":" + Quote(def.name) +
                       ",\"partCount\":" + std::to_string(def.unitCount) +
-                      ",\"displayModeCount\":" + (def.hasAlternate ? "2" : "1") + (def.power ? ",\"componentKind\":2" : "") +
-                      ",\"designator\":{\"text\":" + Quote(ref + "?") + "},\"parameters\":[" + params + "]" +
-                      ",\"objects\":[" + SymbolObjects(def, nullptr, "", first) + "]";
-      if (!footprint.empty()) o += ",\"models\":[{\"modelKind\":\"PCBLIB\",\"modelName\":" + Quote(footprint) + ",\"current\":true}]";
+                      ",\"displayModeCount\":" + (def.hasAlternate ? "2" : "1") +
+                      (def.power ? ",\"componentKind\":2" : "") + ",\"designator\":{\"text\":" + Quote(ref + "?") +
+                      "},\"parameters\":[" + params + "]" + ",\"objects\":[" + SymbolObjects(def, nullptr, "", first) +
+                      "]";
+      if (!footprint.empty())
+        o += ",\"models\":[{\"modelKind\":\"PCBLIB\",\"modelName\":" + Quote(footprint) + ",\"current\":true}]";
       objects += (objects.empty() ? "" : ",") + o + "}";
     }
   return "{\"path\":" + Quote(path) + ",\"kind\":\"SCHLIB\",\"open\":true,\"objects\":[" + objects + "]}";
@@ -539,11 +590,12 @@ std::string TBuilder::Flattened() {
         const int n = f++;
         if (p.name == "Reference") continue;
         if (p.name == "Footprint") footprint = p.text;
-        params += (params.empty() ? "" : ",") + std::string("{\"name\":") + Quote(p.name) + ",\"value\":" + Quote(p.text) +
-                  ",\"sch\":\"" + id + "f" + std::to_string(n) + "\"}";
+        params += (params.empty() ? "" : ",") + std::string("{\"name\":") + Quote(p.name) +
+                  ",\"value\":" + Quote(p.text) + ",\"sch\":\"" + id + "f" + std::to_string(n) + "\"}";
       }
-      comps += (comps.empty() ? "" : ",") + std::string("{\"designator\":") + Quote(ref) + ",\"libraryReference\":" +
-               Quote(ps.libId) + ",\"footprint\":" + Quote(footprint) + ",\"sch\":\"" + id + "\",\"parameters\":[" + params + "]}";
+      comps += (comps.empty() ? "" : ",") + std::string("{\"designator\":") + Quote(ref) +
+               ",\"libraryReference\":" + Quote(ps.libId) + ",\"footprint\":" + Quote(footprint) + ",\"sch\":\"" + id +
+               "\",\"parameters\":[" + params + "]}";
     }
   }
   std::string nets;
@@ -559,24 +611,30 @@ std::string TBuilder::Flattened() {
           put(wires, "{" + docField + Id(d, "w", static_cast<std::size_t>(it.index)) + "}");
           break;
         case TNetItem::kPin: {
-          const std::string& ref = pr_.placements[static_cast<std::size_t>(it.instance)][static_cast<std::size_t>(it.index)].reference;
+          const std::string& ref =
+              pr_.placements[static_cast<std::size_t>(it.instance)][static_cast<std::size_t>(it.index)].reference;
           if (ref.empty() || ref[0] == '#') break;
           const TLibPin& pin = doc.defs[static_cast<std::size_t>(it.index)]->pins[static_cast<std::size_t>(it.sub)];
-          put(pins, "{\"partDesignator\":" + Quote(ref) + ",\"pinNumber\":" + Quote(pin.number) + "," + docField + "\"d" +
-                        std::to_string(d) + "s" + std::to_string(it.index) + "p" + std::to_string(it.sub) + "\"}");
+          put(pins, "{\"partDesignator\":" + Quote(ref) + ",\"pinNumber\":" + Quote(pin.number) + "," + docField +
+                        "\"d" + std::to_string(d) + "s" + std::to_string(it.index) + "p" + std::to_string(it.sub) +
+                        "\"}");
           break;
         }
         case TNetItem::kLabel: {
           const bool local = doc.sch->labels[static_cast<std::size_t>(it.index)].kind == TLabel::kLocal;
-          if (local) put(items, "{" + docField + Id(d, "l", static_cast<std::size_t>(it.index)) + ",\"kindName\":\"NetLabel\"}");
-          else put(ports, "{" + docField + Id(d, "l", static_cast<std::size_t>(it.index)) + "}");
+          if (local)
+            put(items, "{" + docField + Id(d, "l", static_cast<std::size_t>(it.index)) + ",\"kindName\":\"NetLabel\"}");
+          else
+            put(ports, "{" + docField + Id(d, "l", static_cast<std::size_t>(it.index)) + "}");
           break;
         }
         case TNetItem::kSheetPin:
-          put(items, "{" + docField + Id(d, "h", static_cast<std::size_t>(it.index), it.sub) + ",\"kindName\":\"SheetEntry\"}");
+          put(items, "{" + docField + Id(d, "h", static_cast<std::size_t>(it.index), it.sub) +
+                         ",\"kindName\":\"SheetEntry\"}");
           break;
         case TNetItem::kPower:
-          put(items, "{" + docField + "\"d" + std::to_string(d) + "s" + std::to_string(it.index) + "\",\"kindName\":\"PowerObject\"}");
+          put(items, "{" + docField + "\"d" + std::to_string(d) + "s" + std::to_string(it.index) +
+                         "\",\"kindName\":\"PowerObject\"}");
           break;
       }
     }
@@ -624,6 +682,10 @@ std::string KicadProjectToDesignText(const std::string& path, const TKicadOption
     if (fs::exists(pro, ec)) projectPath = pro.string();
   }
   TProject project = ReadProject(root, projectPath);
+  if (options.filesRead) {
+    if (projectPath != root) options.filesRead->push_back(projectPath);
+    for (const TDocument& document : project.docs) options.filesRead->push_back(document.path);
+  }
   TWarnings warn;
   std::string text = TBuilder(project, options, warn).Run();
   warn.Flush(warnings);
@@ -636,8 +698,12 @@ std::unique_ptr<DesignState> LoadKicadProject(const std::string& path, const TKi
   return LoadDesignText(text, path + " (as a design)");
 }
 
-std::unique_ptr<DesignState> LoadAnyDesign(const std::string& path, const TKicadOptions& options, std::FILE* warningsOut) {
-  if (!IsKicadPath(path)) return LoadDesignFile(path);
+std::unique_ptr<DesignState> LoadAnyDesign(const std::string& path, const TKicadOptions& options,
+                                           std::FILE* warningsOut) {
+  if (!IsKicadPath(path)) {
+    if (options.filesRead) options.filesRead->push_back(path);
+    return LoadDesignFile(path);
+  }
   std::vector<std::string> warnings;
   auto design = LoadKicadProject(path, options, warnings);
   for (const std::string& w : warnings) std::fprintf(warningsOut, "kivo-host: warning: %s\n", w.c_str());

@@ -16,6 +16,8 @@ namespace refhost {
 struct TKicadOptions {
   // Add the project's symbol definitions as one schematic library document.
   bool libraryDocument = true;
+  // When set, receives the path of every file the load read.
+  std::vector<std::string>* filesRead = nullptr;
 };
 
 // Loads a project from its .kicad_pro or its root .kicad_sch.  Throws
@@ -32,7 +34,9 @@ std::string KicadProjectToDesignText(const std::string& path, const TKicadOption
 // Whether a path names a KiCad project or schematic (by its extension).
 bool IsKicadPath(const std::string& path);
 
-// kivo-host's loader: a KiCad project (warnings on `warningsOut`) or a JSON design file.
-std::unique_ptr<DesignState> LoadAnyDesign(const std::string& path, const TKicadOptions& options, std::FILE* warningsOut);
+// kivo-host's loader: a KiCad project (warnings on `warningsOut`) or a JSON
+// design file; the files read go to `options.filesRead` when it is set.
+std::unique_ptr<DesignState> LoadAnyDesign(const std::string& path, const TKicadOptions& options,
+                                           std::FILE* warningsOut);
 
 }  // namespace refhost

@@ -85,6 +85,9 @@ void Runtime::Watch(const char* operation) {
 
 void Runtime::Trace(std::string_view line) {
   if (!trace_) return;
+  // One entry, one line: line breaks inside a text are written as \r and \n.
+  for (std::size_t at; (at = line.find_first_of("\r\n")) != std::string_view::npos; line.remove_prefix(at + 1))
+    *trace_ << line.substr(0, at) << (line[at] == '\r' ? "\\r" : "\\n");
   *trace_ << line << '\n';
   trace_->flush();
 }
@@ -143,6 +146,21 @@ std::wstring Widen(std::string_view text) {
     }
     out += static_cast<wchar_t>(c);
     i += static_cast<std::size_t>(extra) + 1;
+  }
+  return out;
+}
+
+std::wstring WidenWindows1252(std::string_view bytes) {
+  // Bytes 0x80..0x9F; the five unused ones stand for themselves.
+  static constexpr char16_t kHigh[32] = {0x20AC, 0x81,   0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                         0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x8D,   0x017D, 0x8F,
+                                         0x90,   0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                         0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x9D,   0x017E, 0x0178};
+  std::wstring out;
+  out.reserve(bytes.size());
+  for (char c : bytes) {
+    const auto b = static_cast<unsigned char>(c);
+    out += static_cast<wchar_t>(b >= 0x80 && b <= 0x9F ? kHigh[b - 0x80] : b);
   }
   return out;
 }

@@ -98,5 +98,9 @@ class Runtime {
 // are UTF-8 here.
 std::string Narrow(const std::wstring& text);
 std::wstring Widen(std::string_view text);
+// The host text of bytes read as Windows-1252, as the plug-in reads the
+// parameter string: what it asks the host for when it names a path it was
+// given.
+std::wstring WidenWindows1252(std::string_view bytes);
 
 }  // namespace refhost

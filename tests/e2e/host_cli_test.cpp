@@ -176,8 +176,17 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ExitCase{{"--help"}, 0, ""}, ExitCase{{"@DESIGN@"}, 2, "expected --output FILE"},
         ExitCase{{"-o", "@OUT@/a.sch"}, 2, "expected one design file"},
-        ExitCase{{"--bogus", "@DESIGN@"}, 2, "unknown option '--bogus'"},
-        ExitCase{{"-o", "@OUT@/a.sch", "--fault", "call=0", "@DESIGN@"}, 2, "bad fault call=0"},
+        ExitCase{{"--bogus", "@DESIGN@"}, 2, "unknown or ambiguous option '--bogus'"},
+        ExitCase{{"-o", "@OUT@/a.sch", "--fault", "call=0", "@DESIGN@"}, 2, "bad fault plan 'call=0'"},
+        ExitCase{{"-o", "@OUT@/a.sch", "-zh", "@DESIGN@"}, 2, "unknown option '-z'"},
+        ExitCase{{"-o", "@OUT@/a.sch", "--li", "x", "@DESIGN@"}, 2, "unknown or ambiguous option '--li'"},
+        // The plug-in would read these values back as other paths.
+        ExitCase{{"-o", "@OUT@/a.sch|b.sch", "@DESIGN@"}, 2, "holds a '|', which the parameter string cannot carry"},
+        ExitCase{{"-o", " @OUT@/a.sch", "@DESIGN@"}, 2, "begins or ends with a blank"},
+        ExitCase{
+            {"-o", "@OUT@/a.lia", "-t", "LIA", "--library=", "@DESIGN@"}, 2, "--library needs the path of a document"},
+        ExitCase{
+            {"-o", "@OUT@/b.sch", "--trace", KIVO_WORKSPACE_PATH, "@DESIGN@"}, 2, "would overwrite the running file"},
         ExitCase{{"-o", "@OUT@/a.sch", "--fault", "op=IClient.GetStatusbar", "@DESIGN@"},
                  2,
                  "no host operation is called \"IClient.GetStatusbar\""},
@@ -247,6 +256,29 @@ TEST_F(HostCliTest, TheDocumentedExamplesExportToCompleteFiles) {
     }
   }
   EXPECT_GT(examples, 0);
+}
+
+// A library export to a path outside ASCII finds the library the host holds
+// there, as the plug-in reads the path (Windows-1252).
+TEST_F(HostCliTest, ALibraryExportsToAPathOutsideAscii) {
+  const std::string output = Out("\xC3\xA4 lib.lia");
+  const ProcessResult run =
+      Run({"--type", "LIA", "--output", output, "--library", "C:/Demo/parts.schlib", kGolden + "/small-design.json"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(ReadFile(output).substr(0, 13), "MORIX_ASCII \"");
+}
+
+// Only a log line that is an error counts as one: a name that holds
+// "Error :" is no error of the export.
+TEST_F(HostCliTest, ATextHoldingErrorIsNoErrorOfTheLog) {
+  std::string design = ReadFile(kGolden + "/small-design.json");
+  const std::string name = "\"libraryName\": \"RES\"";
+  for (std::size_t at; (at = design.find(name)) != std::string::npos;)
+    design.replace(at, name.size(), "\"libraryName\": \"Error : RES\"");
+  testsupport::WriteFile(Out("design.json"), design);
+  const ProcessResult run = Run({"--output", Out("d.sch"), Out("design.json")});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_NE(ReadFile(Out("d.log")).find("Error : "), std::string::npos);
 }
 
 TEST_F(HostCliTest, AFaultLeavesTheEarlierOutputAndSaysSoInTheLog) {

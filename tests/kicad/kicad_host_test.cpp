@@ -58,8 +58,29 @@ TEST(KicadHost, WarningsOnStandardErrorAndErrorsStopTheExport) {
   testsupport::WriteFile(out.File("broken.kicad_sch"), "(kicad_sch (version 20211123)\n  (junction (at 1 x)))");
   auto bad = Host(temp, {"--output", out.File("broken.sch"), out.File("broken.kicad_sch")});
   EXPECT_EQ(bad.exitCode, 3);
-  EXPECT_NE(bad.err.find("broken.kicad_sch:2:19: expected a length in millimetres, found \"x\""), std::string::npos) << bad.err;
+  EXPECT_NE(bad.err.find("broken.kicad_sch:2:19: expected a length in millimetres, found \"x\""), std::string::npos)
+      << bad.err;
   EXPECT_FALSE(fs::exists(out.File("broken.sch")));
+}
+
+// The sheets of a project are files the host reads: no output, log or trace
+// of the run may be one of them, and they stay as they were.
+TEST(KicadHost, NoFileOfTheRunOverwritesASheetOfTheProject) {
+  ScratchDir temp, out;
+  for (const char* name : {"hier.kicad_pro", "hier.kicad_sch", "sub.kicad_sch"})
+    fs::copy_file(std::string(KICAD_FIXTURES_DIR) + "/" + name, out.File(name));
+  const std::string sub = testsupport::ReadFile(out.File("sub.kicad_sch"));
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--output", out.File("sub.kicad_sch")},
+        std::vector<std::string>{"--output", out.File("x.sch"), "--trace", out.File("sub.kicad_sch")}}) {
+    std::vector<std::string> run = args;
+    run.push_back(out.File("hier.kicad_pro"));
+    auto refused = Host(temp, run);
+    EXPECT_EQ(refused.exitCode, 2) << refused.err;
+    EXPECT_NE(refused.err.find("would overwrite a file of the design " + out.File("sub.kicad_sch")), std::string::npos)
+        << refused.err;
+    EXPECT_EQ(testsupport::ReadFile(out.File("sub.kicad_sch")), sub);
+  }
 }
 
 }  // namespace

@@ -97,6 +97,31 @@ TEST_F(ExportEntryTest, TheClientRecordGivesVersionAndCopyright) {
             std::string::npos);
 }
 
+// SOURCE_DATE_EPOCH fixes the header's moment when it is a whole number of
+// seconds a header can carry; anything else leaves the clock's time.
+TEST_F(ExportEntryTest, TheFixedMomentIsTakenOnlyFromAWholeNumberOfSeconds) {
+  struct Case {
+    const char* epoch;
+    morix::platform::LocalTime fixed;  // year 0: the clock's
+  };
+  for (const Case& c :
+       {Case{"1700000000", {2023, 11, 14, 22, 13, 20}}, Case{"0", {1970, 1, 1, 0, 0, 0}},
+        Case{"253402300799", {9999, 12, 31, 23, 59, 59}}, Case{"253402300800", {}}, Case{"99999999999999999999", {}},
+        Case{"-5", {}}, Case{"1e9", {}}, Case{"abc", {}}, Case{"12 ", {}}, Case{"", {}}}) {
+    SCOPED_TRACE(c.epoch);
+    testsupport::ScopedEnv epoch("SOURCE_DATE_EPOCH", c.epoch);
+    const morix::platform::LocalTime t = morix::platform::GetLocalTime();
+    if (c.fixed.year != 0) {
+      EXPECT_EQ(
+          std::vector<int>({t.year, t.month, t.day, t.hour, t.minute, t.second}),
+          std::vector<int>({c.fixed.year, c.fixed.month, c.fixed.day, c.fixed.hour, c.fixed.minute, c.fixed.second}));
+    } else {
+      EXPECT_GE(t.year, 2024);
+      EXPECT_LE(t.year, 9999);
+    }
+  }
+}
+
 struct NothingCase {
   const char* params;
   bool cursor;  // a file type was given: the wait cursor shows, and goes
