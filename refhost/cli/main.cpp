@@ -586,5 +586,10 @@ int main(int argc, char** argv) {
   if (auto status = LoadPlugin(options.plugin, module)) return *status;
   if (auto status = CheckWrittenAgainst(options, FilesRun())) return *status;
   if (auto status = OpenTrace(options, trace)) return *status;
-  return Export(options, module, plan);
+  const int status = Export(options, module, plan);
+  // A trace that could not be written is no failure of the export, but the
+  // user asked for it.
+  if (trace.is_open() && !(trace.flush() && trace))
+    std::fprintf(stderr, "kivo-host: warning: the trace file %s could not be written\n", options.traceFile.c_str());
+  return status;
 }
