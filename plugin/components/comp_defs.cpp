@@ -1,11 +1,13 @@
 #include "components/comp_defs.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "components/pad_map.h"
 #include "format/keywords.h"
 #include "format/names.h"
 #include "format/numbers.h"
+#include "host/component_counts.h"
 #include "host/host_text.h"
 #include "host/sch_server.h"
 #include "platform/ascii.h"
@@ -23,7 +25,7 @@ void AlternateFlags(TSchWriterState& w, const std::string& name, kivo::ISch_Comp
     deMorgan = alt->HasDeMorgan;
     return;
   }
-  const int modes = component.GetDisplayModeCount();
+  const int modes = DisplayModeCountOf(component);
   ieee = modes >= 2;
   deMorgan = modes >= 3;
 }
@@ -72,7 +74,7 @@ void WriteCompDef(TSchWriterState& w, const std::string& name, kivo::ISch_Compon
   }
   if (w.PowerPortSymbols.Contains(defName)) compType = "Power";
 
-  const int partCount = component.GetPartCount();
+  const int partCount = PartCountOf(component);
   // The cut turned escaping backslashes into '_': a double quote it left bare
   // is escaped again, as the netlist's compRef that names this definition.
   const std::string quotedName = Quoted(defName, TQuoting::Verbatim);
@@ -90,7 +92,7 @@ void WriteCompDef(TSchWriterState& w, const std::string& name, kivo::ISch_Compon
   header += "    )\r\n";
   w.Out.Put(header);
 
-  TPartList partList = MakePartList(component.GetPartCount());
+  TPartList partList = MakePartList(PartCountOf(component));
   CollectComponentPins(partList, component, /*reportStrayPins=*/true);
   if (CheckSwapData(partList)) {
     AssignPinNumbers(partList);
@@ -104,7 +106,8 @@ void WriteCompDef(TSchWriterState& w, const std::string& name, kivo::ISch_Compon
 
 void WriteCompPin(TSchWriterState& w, const TVELTCompPin& pin) {
   std::string line = "    (compPin " + Quoted(pin.Designator, TQuoting::Verbatim);
-  if (!pin.PinName.empty()) line += " (pinName " + Quoted(ConvertOverbar(FilterName(pin.PinName)), TQuoting::Verbatim) + ")";
+  if (!pin.PinName.empty())
+    line += " (pinName " + Quoted(ConvertOverbar(FilterName(pin.PinName)), TQuoting::Verbatim) + ")";
   line += " (partNum " + FormatInt(pin.PartNum) + ") (symPinNum " + FormatInt(pin.SymPinNum) + ") (gateEq " +
           FormatInt(pin.GateEq) + ") (pinEq " + FormatInt(pin.PinEq) + ") (pinType " + PinTypeKeyword(pin.PinType) +
           ") )";
@@ -116,13 +119,14 @@ void WriteAttachedSymbols(TSchWriterState& w, const std::string& name, kivo::ISc
   bool ieee = false;
   bool deMorgan = false;
   AlternateFlags(w, name, component, ieee, deMorgan);
-  const int partCount = component.GetPartCount();
+  const int partCount = PartCountOf(component);
   for (int part = 1; part <= partCount; ++part) {
-    const int modeCount = component.GetDisplayModeCount();
+    const int modeCount = DisplayModeCountOf(component);
     for (int mode = 0; mode == 0 || mode < modeCount; ++mode) {
       if (mode > kMaxExportedMode || (mode == 1 && !ieee) || (mode == 2 && !deMorgan)) continue;
-      const std::string symbolName = BlanksToUnderscores(
-          gateEq ? gateEq->GetSymbolName(part, mode) : ShortenName(name + "_" + FormatInt(part) + ModeSuffix(mode), 30));
+      const std::string symbolName =
+          BlanksToUnderscores(gateEq ? gateEq->GetSymbolName(part, mode)
+                                     : ShortenName(name + "_" + FormatInt(part) + ModeSuffix(mode), 30));
       w.Out.WriteAttachedSymbol(part, mode, symbolName);
     }
   }

@@ -1,6 +1,7 @@
 #include "components/component_records.h"
 
 #include <charconv>
+#include <cstdint>
 #include <limits>
 #include <unordered_map>
 
@@ -118,9 +119,9 @@ void TVELTCompPart::SetPartGateEq(int value) {
 
 TPartList MakePartList(int partCount) {
   TPartList list;
-  const int entries = (partCount > 0 ? partCount : 0) + 1;
-  list.reserve(static_cast<std::size_t>(entries));
-  for (int i = 0; i < entries; ++i) list.push_back(std::make_unique<TVELTCompPart>());
+  const std::size_t entries = static_cast<std::size_t>(partCount > 0 ? partCount : 0) + 1;
+  list.reserve(entries);
+  for (std::size_t i = 0; i < entries; ++i) list.push_back(std::make_unique<TVELTCompPart>());
   return list;
 }
 
@@ -141,10 +142,9 @@ THandleList CollectLibraryPins(kivo::ISch_Component& component) {
     savedPinFlag = component.GetPinDisplayFlag();
     haveSavedPinFlag = true;
     component.SetPinDisplayFlag(true);
-    ForEachObjectWithOption(component, kivo::KindBit(kivo::ePin), kAllPinsIteratorOption,
-                            [&](const kivo::Ref<kivo::ISch_BasicContainer>& pin) {
-                              handles.push_back(pin->GetHandle());
-                            });
+    ForEachObjectWithOption(
+        component, kivo::KindBit(kivo::ePin), kAllPinsIteratorOption,
+        [&](const kivo::Ref<kivo::ISch_BasicContainer>& pin) { handles.push_back(pin->GetHandle()); });
   } catch (...) {
     if (haveSavedPinFlag) RestoreQuietly([&] { component.SetPinDisplayFlag(savedPinFlag); });
     RestoreQuietly([&] { library->SetLibraryDisplayFlag(savedLibraryFlag); });

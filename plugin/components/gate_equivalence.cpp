@@ -1,5 +1,6 @@
 #include "components/gate_equivalence.h"
 
+#include <cstdint>
 #include <tuple>
 #include <unordered_map>
 #include <unordered_set>
@@ -7,6 +8,7 @@
 
 #include "format/names.h"
 #include "format/numbers.h"
+#include "host/component_counts.h"
 #include "host/host_text.h"
 #include "host/sch_server.h"
 #include "platform/ascii.h"
@@ -15,7 +17,9 @@ namespace morix {
 
 namespace {
 
-kivo::Ref<kivo::ISch_Pin> PinOf(kivo::ObjectHandle handle) { return kivo::Query<kivo::ISch_Pin>(ObjectFromHandle(handle)); }
+kivo::Ref<kivo::ISch_Pin> PinOf(kivo::ObjectHandle handle) {
+  return kivo::Query<kivo::ISch_Pin>(ObjectFromHandle(handle));
+}
 
 // A group while a builder runs: its key, its part-number list and (swap
 // groups only) the part that joined it last.
@@ -114,8 +118,7 @@ bool PartHasMatchingPin(kivo::ISch_Pin& q, int part, const THandleList& objects)
     kivo::Ref<kivo::ISch_Pin> pin = PinOf(handle);
     if (!pin || pin->GetOwnerPart() != part) continue;
     const kivo::TLocation l = pin->GetLocation();
-    if (l.X == lq.X && l.Y == lq.Y && pin->GetPinLength() == lengthQ && pin->GetElectricalType() == typeQ)
-      return true;
+    if (l.X == lq.X && l.Y == lq.Y && pin->GetPinLength() == lengthQ && pin->GetElectricalType() == typeQ) return true;
   }
   return false;
 }
@@ -124,7 +127,7 @@ bool PinFitsGroup(kivo::ISch_Component& component, const THandleList& objects, k
                   const std::string& parts) {
   const int p = q.GetOwnerPart();
   const int n = CountPartPins(p, objects);
-  const int partCount = component.GetPartCount();
+  const int partCount = PartCountOf(component);
   for (int i = 1; i <= partCount; ++i)
     if (i != p && PartListHolds(parts, i) && CountPartPins(i, objects) == n && PartHasMatchingPin(q, i, objects))
       return true;
@@ -153,7 +156,8 @@ struct TPinMatch {
 struct TPinMatchHash {
   std::size_t operator()(const TPinMatch& m) const {
     std::size_t h = std::hash<int>()(m.part);
-    for (std::int64_t v : {std::int64_t{m.x}, std::int64_t{m.y}, std::int64_t{m.length}, std::int64_t{m.electricalType}})
+    for (std::int64_t v :
+         {std::int64_t{m.x}, std::int64_t{m.y}, std::int64_t{m.length}, std::int64_t{m.electricalType}})
       h ^= std::hash<std::int64_t>()(v) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
     return h;
   }
@@ -188,7 +192,7 @@ bool BuildGateEqFromGeometry(kivo::ISch_Component* component, const THandleList*
     places.insert({g.part, g.location.X, g.location.Y, g.length, g.electricalType});
     pins.push_back(std::move(g));
   }
-  const int partCount = pins.empty() ? 0 : component->GetPartCount();
+  const int partCount = pins.empty() ? 0 : PartCountOf(*component);
   auto countOf = [&](int part) {
     auto it = pinCount.find(part);
     return it == pinCount.end() ? 0 : it->second;

@@ -3,12 +3,13 @@
 //
 // Quoting.  Texts and values are escaped; names the format takes verbatim
 // (field names, style names) are quoted verbatim (see TQuoting).
+#include <algorithm>
+#include <cstdint>
+
 #include "format/keywords.h"
 #include "format/names.h"
 #include "format/numbers.h"
 #include "format/records.h"
-
-#include <algorithm>
 
 namespace morix {
 
@@ -63,7 +64,7 @@ std::vector<kivo::TLocation> VerticesOf(kivo::ISch_Polygon& polygon) {
   const int count = polygon.GetVertexCount();
   std::vector<kivo::TLocation> vertices;
   if (count > 0) vertices.reserve(static_cast<std::size_t>(count));
-  for (int i = 1; i <= count; ++i) vertices.push_back(polygon.GetVertex(i));
+  for (std::int64_t i = 1; i <= count; ++i) vertices.push_back(polygon.GetVertex(static_cast<int>(i)));
   return vertices;
 }
 
@@ -120,8 +121,8 @@ void TRecordWriter::WritePolyline(kivo::ISch_Polygon& polygon, kivo::Coord width
     WriteLine(vertices[i - 1].X, vertices[i - 1].Y, vertices[i].X, vertices[i].Y, width, style);
 }
 
-void TRecordWriter::AppendText(std::string& out, kivo::Coord x, kivo::Coord y, const std::string& text,
-                               double rotation, int justify, const std::string& styleName) const {
+void TRecordWriter::AppendText(std::string& out, kivo::Coord x, kivo::Coord y, const std::string& text, double rotation,
+                               int justify, const std::string& styleName) const {
   out += "    (text  ";
   out += Point(x, y);
   out += ' ';
@@ -141,8 +142,8 @@ void TRecordWriter::WriteText(kivo::Coord x, kivo::Coord y, const std::string& t
   sink_.Put(out);
 }
 
-void TRecordWriter::WriteField(kivo::Coord x, kivo::Coord y, const std::string& fieldName, double rotation,
-                               int justify, const std::string& styleName) {
+void TRecordWriter::WriteField(kivo::Coord x, kivo::Coord y, const std::string& fieldName, double rotation, int justify,
+                               const std::string& styleName) {
   std::string out = Indentation();
   out += "    (field ";
   out += Quoted(fieldName, TQuoting::Verbatim);

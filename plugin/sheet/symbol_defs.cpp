@@ -1,6 +1,7 @@
 #include "sheet/symbol_defs.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -11,6 +12,7 @@
 #include "format/names.h"
 #include "format/numbers.h"
 #include "format/string_list.h"
+#include "host/component_counts.h"
 #include "host/host_text.h"
 #include "host/iteration.h"
 #include "host/sch_server.h"
@@ -75,8 +77,7 @@ class TSymbolObjects {
  public:
   explicit TSymbolObjects(const THandleList& handles) {
     for (kivo::ObjectHandle handle : handles) {
-      kivo::Ref<kivo::ISch_GraphicalObject> object =
-          kivo::Query<kivo::ISch_GraphicalObject>(ObjectFromHandle(handle));
+      kivo::Ref<kivo::ISch_GraphicalObject> object = kivo::Query<kivo::ISch_GraphicalObject>(ObjectFromHandle(handle));
       if (!object) continue;
       const int kind = object->GetObjectKind();
       const int part = object->GetOwnerPart();
@@ -128,7 +129,7 @@ class TSymbolObjects {
 void WriteSymbols(TSchWriterState& w, const std::string& name, kivo::ISch_Component& component, int partCount,
                   const THandleList& handles, bool haveGateEq, TCompGateEq& gateEq, TAltModes& altModes) {
   const TSymbolObjects objects(handles);
-  const int modeCount = component.GetDisplayModeCount();
+  const int modeCount = DisplayModeCountOf(component);
   for (int mode = 0; mode < modeCount; ++mode) {
     std::optional<TModePins> pins;
     for (int part = 1; part <= partCount; ++part) {
@@ -148,9 +149,9 @@ void WriteSymbols(TSchWriterState& w, const std::string& name, kivo::ISch_Compon
                    "] will not be exported.");
         break;
       }
-      const std::string symbolName = BlanksToUnderscores(
-          haveGateEq ? gateEq.GetSymbolName(part, mode)
-                     : ShortenName(name + "_" + FormatInt(part) + ModeSuffix(mode), 30));
+      const std::string symbolName =
+          BlanksToUnderscores(haveGateEq ? gateEq.GetSymbolName(part, mode)
+                                         : ShortenName(name + "_" + FormatInt(part) + ModeSuffix(mode), 30));
       if (symbolName != name)
         LogWarning("Symbol name [" + name + "], mode [" + ModeName(mode) + "], part [" + FormatInt(part) +
                    "] changed to [" + symbolName + "]");
@@ -183,11 +184,11 @@ void WriteComponentSymbols(TSchWriterState& w, const std::string& name, kivo::IS
     w.AltModesByComponent.Add(FromHost(component.GetLibraryName()), std::move(altModes));
   };
   try {
-    const int partCount = std::max(component.GetPartCount(), 1);
+    const int partCount = std::max(PartCountOf(component), 1);
     const THandleList objects = CollectComponentObjects(component);
     bool swapOk = false;
     if (partCount > 1) {
-      partList = MakePartList(component.GetPartCount());
+      partList = MakePartList(PartCountOf(component));
       CollectComponentPins(partList, component);
       swapOk = CheckSwapData(partList);
     }

@@ -537,7 +537,13 @@ class FileText {
     fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd_ < 0) Fail("cannot open the design file");
     struct stat info {};
-    if (::fstat(fd_, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0 &&
+    const bool known = ::fstat(fd_, &info) == 0;
+    // A device reads without end (/dev/zero) or waits for a user.
+    if (known && (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode))) {
+      errno = ENODEV;
+      Fail("the design file is a device, not a file");
+    }
+    if (known && S_ISREG(info.st_mode) && info.st_size > 0 &&
         static_cast<std::uintmax_t>(info.st_size) < std::numeric_limits<std::uint32_t>::max()) {
       size_ = static_cast<std::size_t>(info.st_size);
       // Pages come in as the check reaches them and go back behind it (see
@@ -556,6 +562,10 @@ class FileText {
       if (got < 0) Fail("cannot read the design file");
       if (got == 0) break;
       read_.append(chunk, static_cast<std::size_t>(got));
+      if (read_.size() >= std::numeric_limits<std::uint32_t>::max()) {
+        errno = EFBIG;
+        Fail("the design is larger than 4 GiB");
+      }
     }
   }
   FileText(const FileText&) = delete;

@@ -8,6 +8,7 @@
 #include <numbers>
 #include <set>
 
+#include "design/json_tree.h"
 #include "kicad/connectivity.h"
 #include "kicad/project.h"
 
@@ -451,7 +452,8 @@ std::string TBuilder::Document(std::size_t d) {
     std::int64_t w = s.paperWidth, h = s.paperHeight;
     for (const TPaperSize& p : kOtherPapers)
       if (s.paper == p.kicad) w = p.w, h = p.h;
-    if (w == 0 || h == 0) throw KicadError(s.where, "unknown paper size \"" + s.paper + "\"");
+    if (w == 0 || h == 0)
+      throw KicadError(s.paperWhere.file ? s.paperWhere : s.where, "unknown paper size " + json::Excerpt(s.paper, 80));
     if (s.portrait) std::swap(w, h);
     sheet = ",\"useCustomSheet\":true,\"customX\":" + Mils(Units(w)) + ",\"customY\":" + Mils(Units(h));
   }

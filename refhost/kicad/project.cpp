@@ -5,6 +5,8 @@
 #include <map>
 #include <sstream>
 
+#include "design/json_tree.h"
+
 namespace refhost::kicad {
 
 namespace fs = std::filesystem;
@@ -13,10 +15,17 @@ TPt Place(const TPlacedSymbol& s, TPt p) {
   // Rotate counter-clockwise in the symbol's Y-up frame, then mirror.
   TPt q = p;
   switch (((s.angle % 360) + 360) % 360) {
-    case 90: q = {-p.y, p.x}; break;
-    case 180: q = {-p.x, -p.y}; break;
-    case 270: q = {p.y, -p.x}; break;
-    default: break;
+    case 90:
+      q = {-p.y, p.x};
+      break;
+    case 180:
+      q = {-p.x, -p.y};
+      break;
+    case 270:
+      q = {p.y, -p.x};
+      break;
+    default:
+      break;
   }
   if (s.mirror == 'y') q.x = -q.x;
   if (s.mirror == 'x') q.y = -q.y;
@@ -33,6 +42,12 @@ int PlaceAngle(const TPlacedSymbol& s, int angle) {
 namespace {
 
 std::string ReadFile(const std::string& path, const std::string& from) {
+  std::error_code ec;
+  const fs::file_status status = fs::status(path, ec);
+  if (!ec && status.type() != fs::file_type::regular)
+    throw KicadError(from + path + " is " +
+                     (status.type() == fs::file_type::directory ? "a folder" : "not a regular file") +
+                     ", not a KiCad schematic");
   std::ifstream in(path, std::ios::binary);
   if (!in) throw KicadError(from + "cannot read " + path);
   std::ostringstream s;
@@ -62,7 +77,9 @@ TProject ReadProject(const std::string& rootSchematic, const std::string& projec
     d.sch = ReadSchematic(ReadFile(path, from), path);
     for (const TPlacedSymbol& s : d.sch->symbols) {
       const TLibSymbol* def = d.sch->FindLib(s.libId);
-      if (!def) throw KicadError(s.where, "the symbol \"" + s.libId + "\" has no definition in the file's lib_symbols");
+      if (!def)
+        throw KicadError(s.where,
+                         "the symbol " + json::Excerpt(s.libId, 80) + " has no definition in the file's lib_symbols");
       d.defs.push_back(def);
     }
     pr.docs.push_back(std::move(d));
@@ -85,15 +102,19 @@ TProject ReadProject(const std::string& rootSchematic, const std::string& projec
       std::string file = sh.file;
       for (char& c : file)
         if (c == '\\') c = '/';
+      if (file.empty())
+        throw KicadError(sh.fileField.where, "the sheet " + json::Excerpt(sh.name, 80) + " names no file");
       const std::string childPath = (folder / file).string();
       std::error_code ec;
       if (!fs::exists(childPath, ec))
-        throw KicadError(sh.fileField.where, "the sheet \"" + sh.name + "\" refers to the file " + childPath + ", which does not exist");
+        throw KicadError(sh.fileField.where, "the sheet " + json::Excerpt(sh.name, 80) + " refers to the file " +
+                                                 json::Excerpt(childPath, 200) + ", which does not exist");
       const TInstance& parent = pr.instances[i];
       std::string childKey = Key(childPath);
       for (int a = static_cast<int>(i); a >= 0; a = pr.instances[static_cast<std::size_t>(a)].parent)
         if (Key(pr.docs[static_cast<std::size_t>(pr.instances[static_cast<std::size_t>(a)].doc)].path) == childKey)
-          throw KicadError(sh.where, "the sheet \"" + sh.name + "\" contains itself (" + sh.file + ")");
+          throw KicadError(sh.where, "the sheet " + json::Excerpt(sh.name, 80) + " contains itself (" +
+                                         json::Excerpt(sh.file, 200) + ")");
       TInstance child;
       child.doc = load(childPath, sh.where.Text() + ": ");
       child.parent = static_cast<int>(i);
@@ -120,8 +141,10 @@ TProject ReadProject(const std::string& rootSchematic, const std::string& projec
       if (const TProperty* r = s.Property("Reference")) pl.reference = r->text;
       pl.unit = s.unit;
       const TInstanceData* data = nullptr;
-      if (auto it = rootSch.symbolInstances.find(prefix + s.uuid); it != rootSch.symbolInstances.end()) data = &it->second;
-      else if (auto it7 = s.instances.find(path7); it7 != s.instances.end()) data = &it7->second;
+      if (auto it = rootSch.symbolInstances.find(prefix + s.uuid); it != rootSch.symbolInstances.end())
+        data = &it->second;
+      else if (auto it7 = s.instances.find(path7); it7 != s.instances.end())
+        data = &it7->second;
       if (data) {
         if (!data->reference.empty()) pl.reference = data->reference;
         if (data->unit > 0) pl.unit = data->unit;

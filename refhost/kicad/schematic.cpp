@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "design/json_tree.h"
+
 namespace refhost::kicad {
 
 const TProperty* TPlacedSymbol::Property(const std::string& name) const {
@@ -87,7 +89,9 @@ void UnitAndStyle(const TNode& sub, int& unit, int& style) {
   const std::string& name = sub.Atom(1, "a sub-symbol name");
   std::size_t b = name.rfind('_');
   std::size_t a = b == std::string::npos || b == 0 ? std::string::npos : name.rfind('_', b - 1);
-  if (a == std::string::npos) throw KicadError(sub.items[1].where, "expected a sub-symbol name NAME_UNIT_STYLE, found \"" + name + "\"");
+  if (a == std::string::npos)
+    throw KicadError(sub.items[1].where,
+                     "expected a sub-symbol name NAME_UNIT_STYLE, found " + json::Excerpt(name, 80));
   try {
     std::size_t used = 0;
     unit = std::stoi(name.substr(a + 1, b - a - 1), &used);
@@ -95,7 +99,8 @@ void UnitAndStyle(const TNode& sub, int& unit, int& style) {
     style = std::stoi(name.substr(b + 1), &used);
     if (used != name.size() - b - 1) throw std::invalid_argument("style");
   } catch (const std::logic_error&) {
-    throw KicadError(sub.items[1].where, "expected a sub-symbol name NAME_UNIT_STYLE, found \"" + name + "\"");
+    throw KicadError(sub.items[1].where,
+                     "expected a sub-symbol name NAME_UNIT_STYLE, found " + json::Excerpt(name, 80));
   }
 }
 
@@ -117,7 +122,7 @@ void ReadLibItems(TSchematic& s, const TNode& sub, TLibSymbol& sym, int unit, in
       const TNode& at = n.Need("at");
       p.at = At(at);
       p.angle = Angle(at);
-      if (const TNode* l = n.Find("length")) p.length = l->Nm(1);
+      if (const TNode* l = n.Find("length")) p.length = l->SizeNm(1);
       p.hidden = Hidden(n);
       if (const TNode* nm = n.Find("name")) p.name = nm->Atom(1, "a pin name");
       if (const TNode* nb = n.Find("number")) p.number = nb->Atom(1, "a pin number");
@@ -139,7 +144,7 @@ void ReadLibItems(TSchematic& s, const TNode& sub, TLibSymbol& sym, int unit, in
         g.pts = {At(n.Need("start")), At(n.Need("end"))};
       } else if (h == "circle") {
         g.pts = {At(n.Need("center"))};
-        g.radius = n.Need("radius").Nm(1);
+        g.radius = n.Need("radius").SizeNm(1);
       } else if (h == "arc") {
         if (n.Find("mid")) {
           g.pts = {At(n.Need("start")), At(n.Need("mid")), At(n.Need("end"))};
@@ -211,7 +216,7 @@ TPlacedSymbol ReadPlaced(const TNode& n) {
   p.angle = Angle(at);
   if (const TNode* m = n.Find("mirror")) {
     const std::string& w = m->Atom(1, "x or y");
-    if (w != "x" && w != "y") throw KicadError(m->items[1].where, "expected x or y, found \"" + w + "\"");
+    if (w != "x" && w != "y") throw KicadError(m->items[1].where, "expected x or y, found " + json::Excerpt(w, 80));
     p.mirror = w[0];
   }
   if (const TNode* u = n.Find("unit")) p.unit = static_cast<int>(u->Integer(1)), p.unitGiven = true;
@@ -221,7 +226,8 @@ TPlacedSymbol ReadPlaced(const TNode& n) {
   for (const TNode* pr : n.All("property")) p.properties.push_back(ReadProperty(*pr));
   if (const TNode* inst = n.Find("instances"))
     for (const TNode* proj : inst->All("project"))
-      for (const TNode* path : proj->All("path")) p.instances[path->Atom(1, "an instance path")] = ReadInstanceData(*path);
+      for (const TNode* path : proj->All("path"))
+        p.instances[path->Atom(1, "an instance path")] = ReadInstanceData(*path);
   return p;
 }
 
@@ -229,7 +235,8 @@ TLine ReadLine(const TNode& n) {
   TLine l;
   l.where = n.where;
   l.pts = Points(n);
-  if (l.pts.size() < 2) throw KicadError(n.where, "expected at least two points in (" + std::string(n.Head()) + " ...)");
+  if (l.pts.size() < 2)
+    throw KicadError(n.where, "expected at least two points in (" + std::string(n.Head()) + " ...)");
   l.width = StrokeWidth(n);
   l.style = StrokeStyle(n);
   return l;
@@ -240,7 +247,7 @@ TSheet ReadSheet(TSchematic& s, const TNode& n) {
   sh.where = n.where;
   sh.at = At(n.Need("at"));
   const TNode& size = n.Need("size");
-  sh.size = {size.Nm(1), size.Nm(2)};
+  sh.size = {size.SizeNm(1), size.SizeNm(2)};
   if (const TNode* u = n.Find("uuid")) sh.uuid = u->Atom(1, "a uuid");
   bool haveName = false, haveFile = false;
   int index = 0;
@@ -261,7 +268,8 @@ TSheet ReadSheet(TSchematic& s, const TNode& n) {
       Skip(s, "sheet properties other than the sheet name and file", pr->where);
     }
   }
-  if (!haveName || !haveFile) throw KicadError(n.where, "expected the properties \"Sheet name\" and \"Sheet file\" of a sheet");
+  if (!haveName || !haveFile)
+    throw KicadError(n.where, "expected the properties \"Sheet name\" and \"Sheet file\" of a sheet");
   for (const TNode* pn : n.All("pin")) {
     TSheetPin p;
     p.text = pn->Atom(1, "a sheet pin name");
@@ -288,13 +296,14 @@ std::unique_ptr<TSchematic> ReadSchematic(std::string_view text, const std::stri
   s->where = root.where;
   if (root.Head() != "kicad_sch")
     throw KicadError(root.where, "expected (kicad_sch ...), a KiCad schematic, found " +
-                                     (root.Head().empty() ? std::string("a list without a head") : "(" + std::string(root.Head()) + " ...)"));
+                                     (root.Head().empty() ? std::string("a list without a head")
+                                                          : "(" + std::string(root.Head()) + " ...)"));
   const TNode& version = root.Need("version");
   s->version = version.Integer(1);
   if (s->version < kOldestVersion || s->version > kNewestVersion)
-    throw KicadError(version.items[1].where, "expected a schematic of KiCad 6 to 8 (version " + std::to_string(kOldestVersion) +
-                                                  " to " + std::to_string(kNewestVersion) + "), found version " +
-                                                  std::to_string(s->version));
+    throw KicadError(version.items[1].where,
+                     "expected a schematic of KiCad 6 to 8 (version " + std::to_string(kOldestVersion) + " to " +
+                         std::to_string(kNewestVersion) + "), found version " + std::to_string(s->version));
   for (std::size_t i = 1; i < root.items.size(); ++i) {
     const TNode& n = root.items[i];
     if (!n.isList) continue;
@@ -304,17 +313,20 @@ std::unique_ptr<TSchematic> ReadSchematic(std::string_view text, const std::stri
       s->uuid = n.Atom(1, "a uuid");
     } else if (h == "paper") {
       s->paper = n.Atom(1, "a paper size");
+      s->paperWhere = n.where;
       if (s->paper == "User") {
-        s->paperWidth = n.Nm(2);
-        s->paperHeight = n.Nm(3);
+        s->paperWidth = n.SizeNm(2, 1);
+        s->paperHeight = n.SizeNm(3, 1);
       }
       s->portrait = n.HasWord("portrait");
     } else if (h == "title_block") {
       for (const TNode& f : n.items) {
         if (!f.isList) continue;
         std::string key(f.Head());
-        if (key == "comment") key += " " + f.Atom(1, "a comment number"), s->titleBlock.emplace_back(key, f.Atom(2, "a comment"));
-        else s->titleBlock.emplace_back(key, f.Atom(1, "a title block text"));
+        if (key == "comment")
+          key += " " + f.Atom(1, "a comment number"), s->titleBlock.emplace_back(key, f.Atom(2, "a comment"));
+        else
+          s->titleBlock.emplace_back(key, f.Atom(1, "a title block text"));
       }
     } else if (h == "lib_symbols") {
       for (const TNode* sym : n.All("symbol")) s->libSymbols.push_back(ReadLibSymbol(*s, *sym));
@@ -322,9 +334,12 @@ std::unique_ptr<TSchematic> ReadSchematic(std::string_view text, const std::stri
       for (TLibSymbol& sym : s->libSymbols) {
         if (sym.extends.empty() || !sym.pins.empty() || !sym.graphics.empty()) continue;
         const std::size_t colon = sym.name.find(':');
-        const std::string parentName = colon == std::string::npos ? sym.extends : sym.name.substr(0, colon + 1) + sym.extends;
+        const std::string parentName =
+            colon == std::string::npos ? sym.extends : sym.name.substr(0, colon + 1) + sym.extends;
         const TLibSymbol* parent = s->FindLib(parentName);
-        if (!parent) throw KicadError(sym.where, "the symbol \"" + sym.name + "\" extends \"" + sym.extends + "\", which is not defined");
+        if (!parent)
+          throw KicadError(sym.where, "the symbol " + json::Excerpt(sym.name, 80) + " extends " +
+                                          json::Excerpt(sym.extends, 80) + ", which is not defined");
         sym.pins = parent->pins;
         sym.graphics = parent->graphics;
         sym.unitCount = parent->unitCount;
@@ -354,7 +369,8 @@ std::unique_ptr<TSchematic> ReadSchematic(std::string_view text, const std::stri
       l.text = n.Atom(1, "a label text");
       ReadTextCommon(n, l);
       if (const TNode* sh = n.Find("shape")) l.shape = sh->Atom(1, "a label shape");
-      if (l.kind == TLabel::kGlobal && n.Find("property")) Skip(*s, "global label properties (intersheet references)", n.where);
+      if (l.kind == TLabel::kGlobal && n.Find("property"))
+        Skip(*s, "global label properties (intersheet references)", n.where);
       s->labels.push_back(std::move(l));
     } else if (h == "text") {
       TText t;

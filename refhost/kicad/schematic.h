@@ -46,7 +46,7 @@ struct TLibPin {
 };
 
 struct TLibGraphic {
-  std::string kind;  // polyline rectangle circle arc bezier text
+  std::string kind;      // polyline rectangle circle arc bezier text
   std::vector<TPt> pts;  // polyline/bezier points; rectangle start,end; arc start,mid,end; circle centre
   std::int64_t radius = 0;
   std::int64_t width = 0;
@@ -127,7 +127,8 @@ struct TSchematic {
   std::string uuid;
   std::string paper = "A4";
   bool portrait = false;
-  std::int64_t paperWidth = 0, paperHeight = 0;  // "User" paper
+  std::int64_t paperWidth = 0, paperHeight = 0;                 // "User" paper
+  TWhere paperWhere;                                            // its `paper` entry, when the file has one
   std::vector<std::pair<std::string, std::string>> titleBlock;  // field, text
   std::vector<TLibSymbol> libSymbols;
   std::vector<TPlacedSymbol> symbols;

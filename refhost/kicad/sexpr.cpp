@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "design/json_tree.h"
+
 namespace refhost::kicad {
 
 std::string TWhere::Text() const {
@@ -39,14 +41,16 @@ bool TNode::HasWord(std::string_view word) const {
 namespace {
 std::string Describe(const TNode& n) {
   if (n.isList) return n.Head().empty() ? std::string("a list") : "(" + std::string(n.Head()) + " ...)";
-  return "\"" + n.text + "\"";
+  return json::Excerpt(n.text, 80);
 }
 }  // namespace
 
 const TNode& TNode::Item(std::size_t i, const char* expected) const {
   if (i >= items.size())
-    throw KicadError(where, "expected " + std::string(expected) + " in (" + std::string(Head()) + " ...), found the end of the list");
-  if (items[i].isList) throw KicadError(items[i].where, "expected " + std::string(expected) + ", found " + Describe(items[i]));
+    throw KicadError(where, "expected " + std::string(expected) + " in (" + std::string(Head()) +
+                                " ...), found the end of the list");
+  if (items[i].isList)
+    throw KicadError(items[i].where, "expected " + std::string(expected) + ", found " + Describe(items[i]));
   return items[i];
 }
 
@@ -60,6 +64,14 @@ std::int64_t TNode::Nm(std::size_t i) const {
   // The host's coordinates are 32-bit counts of 1/10000 mil: about ±5454 mm.
   if (nm > kLargestNm || nm < -kLargestNm)
     throw KicadError(n.where, "expected a length within ±5454 mm (the host's range), found " + Describe(n));
+  return nm;
+}
+
+std::int64_t TNode::SizeNm(std::size_t i, std::int64_t least) const {
+  const std::int64_t nm = Nm(i);
+  if (nm < least)
+    throw KicadError(items[i].where, std::string("expected a length ") + (least > 0 ? "above" : "of at least") +
+                                         " 0 mm, found " + Describe(items[i]));
   return nm;
 }
 
@@ -124,6 +136,8 @@ bool MmTextToNm(std::string_view t, std::int64_t& nm) {
 
 namespace {
 
+constexpr std::size_t kMaxDepth = 1000;
+
 class Parser {
  public:
   Parser(std::string_view text, const std::string& file) : t_(text), file_(file) {}
@@ -131,7 +145,8 @@ class Parser {
   TNode Run() {
     SkipSpace();
     if (p_ >= t_.size()) throw KicadError(Here(), "expected '(' starting a KiCad file, found the end of the file");
-    if (t_[p_] != '(') throw KicadError(Here(), "expected '(' starting a KiCad file, found '" + std::string(1, t_[p_]) + "'");
+    if (t_[p_] != '(')
+      throw KicadError(Here(), "expected '(' starting a KiCad file, found '" + std::string(1, t_[p_]) + "'");
     TNode root = List();
     SkipSpace();
     if (p_ < t_.size()) throw KicadError(Here(), "expected the end of the file after the closing ')'");
@@ -155,7 +170,7 @@ class Parser {
     }
   }
 
-  // Iterative, so a deeply nested file cannot exhaust the stack.
+  // Iterative, so that reading does not depend on the depth.
   TNode List() {
     std::vector<TNode> stack;
     TNode first;
@@ -166,10 +181,14 @@ class Parser {
     for (;;) {
       SkipSpace();
       if (p_ >= t_.size())
-        throw KicadError(Here(), "expected ')' closing the list opened at " + std::to_string(stack.back().where.line) + ":" +
-                                     std::to_string(stack.back().where.column) + ", found the end of the file");
+        throw KicadError(Here(), "expected ')' closing the list opened at " + std::to_string(stack.back().where.line) +
+                                     ":" + std::to_string(stack.back().where.column) + ", found the end of the file");
       char c = t_[p_];
       if (c == '(') {
+        // The tree is freed and read recursively; KiCad's own files nest a
+        // few dozen lists deep.
+        if (stack.size() >= kMaxDepth)
+          throw KicadError(Here(), "lists nested more than " + std::to_string(kMaxDepth) + " deep");
         TNode n;
         n.isList = true;
         n.where = Here();
@@ -213,10 +232,18 @@ class Parser {
       if (c == '\\' && p_ < t_.size()) {
         char e = t_[p_++];
         switch (e) {
-          case 'n': n.text += '\n'; break;
-          case 't': n.text += '\t'; break;
-          case 'r': n.text += '\r'; break;
-          default: n.text += e; break;
+          case 'n':
+            n.text += '\n';
+            break;
+          case 't':
+            n.text += '\t';
+            break;
+          case 'r':
+            n.text += '\r';
+            break;
+          default:
+            n.text += e;
+            break;
         }
       } else {
         n.text += c;

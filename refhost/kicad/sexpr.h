@@ -49,6 +49,8 @@ struct TNode {
   const std::string& Atom(std::size_t i, const char* expected) const;
   // A decimal number of millimetres, exactly, in nanometres.
   std::int64_t Nm(std::size_t i) const;
+  // The same for a size, a radius or a length: at least `least` nanometres.
+  std::int64_t SizeNm(std::size_t i, std::int64_t least = 0) const;
   double Number(std::size_t i) const;
   long Integer(std::size_t i) const;
   // `(head ...)` that must be present.

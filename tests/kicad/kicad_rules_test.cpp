@@ -26,9 +26,11 @@ std::map<std::string, std::string> Nets(const std::string& root) {
     std::vector<std::string> pins;
     for (const TNetItem& it : n.items) {
       if (it.kind != TNetItem::kPin) continue;
-      const TDocument& d = project.docs[static_cast<std::size_t>(project.instances[static_cast<std::size_t>(it.instance)].doc)];
-      pins.push_back(project.placements[static_cast<std::size_t>(it.instance)][static_cast<std::size_t>(it.index)].reference + "." +
-                     d.defs[static_cast<std::size_t>(it.index)]->pins[static_cast<std::size_t>(it.sub)].number);
+      const TDocument& d =
+          project.docs[static_cast<std::size_t>(project.instances[static_cast<std::size_t>(it.instance)].doc)];
+      pins.push_back(
+          project.placements[static_cast<std::size_t>(it.instance)][static_cast<std::size_t>(it.index)].reference +
+          "." + d.defs[static_cast<std::size_t>(it.index)]->pins[static_cast<std::size_t>(it.sub)].number);
     }
     std::sort(pins.begin(), pins.end());
     std::string joined;
@@ -78,7 +80,8 @@ TEST(KicadConnectivity, LabelOnTheMiddleOfADiagonalWire) {
 }
 
 TEST(KicadConnectivity, KiCad8InstancesGiveTheReference) {
-  const std::map<std::string, std::string> expected = {{"unconnected-(R7-Pad1)", "R7.1"}, {"unconnected-(R7-Pad2)", "R7.2"}};
+  const std::map<std::string, std::string> expected = {{"unconnected-(R7-Pad1)", "R7.1"},
+                                                       {"unconnected-(R7-Pad2)", "R7.2"}};
   EXPECT_EQ(Nets(kFixtures + "/kicad8.kicad_sch"), expected);
 }
 
@@ -220,15 +223,18 @@ TEST_F(KicadMapping, FlatSheet) {
   // Each kind of sheet object once.
   std::map<std::string, int> kinds;
   for (auto& o : doc_["documents"][0]["objects"].GetArray()) ++kinds[o["type"].GetString()];
-  const std::map<std::string, int> expectedKinds = {{"parameter", 5}, {"component", 4}, {"powerObject", 1}, {"wire", 6},
-                                                    {"junction", 1},  {"noErc", 1},      {"netLabel", 2},    {"label", 1}};
+  const std::map<std::string, int> expectedKinds = {{"parameter", 5}, {"component", 4}, {"powerObject", 1},
+                                                    {"wire", 6},      {"junction", 1},  {"noErc", 1},
+                                                    {"netLabel", 2},  {"label", 1}};
   EXPECT_EQ(kinds, expectedKinds);
   // What the host cannot hold: one line per kind, with the first place.
   ASSERT_EQ(warnings_.size(), 2u);
-  EXPECT_NE(warnings_[0].find("flat.kicad_sch:36:9: not held by the host model: 1 x pin electrical types the host lacks"),
-            std::string::npos)
+  EXPECT_NE(
+      warnings_[0].find("flat.kicad_sch:36:9: not held by the host model: 1 x pin electrical types the host lacks"),
+      std::string::npos)
       << warnings_[0];
-  EXPECT_NE(warnings_[1].find("flat.kicad_sch:26:9: not held by the host model: 1 x fills of rectangles"), std::string::npos)
+  EXPECT_NE(warnings_[1].find("flat.kicad_sch:26:9: not held by the host model: 1 x fills of rectangles"),
+            std::string::npos)
       << warnings_[1];
 
   // The design description is a valid design.
@@ -251,11 +257,15 @@ TEST_F(KicadMapping, LibraryDocumentOfTheDefinitions) {
   // pins first (the common pin once per display mode), then the drawings.
   std::vector<std::string> items;
   for (auto& o : dual["objects"].GetArray()) {
-    std::string s = std::string(o["type"].GetString()) + " " + Text(&o["ownerPart"]) + "/" + Text(&o["ownerDisplayMode"]);
-    if (o.HasMember("symbolInnerEdge")) s += " " + Text(&o["electricalType"]) + " " + Text(&o["symbolInnerEdge"]) + "+" + Text(&o["symbolOuterEdge"]);
+    std::string s =
+        std::string(o["type"].GetString()) + " " + Text(&o["ownerPart"]) + "/" + Text(&o["ownerDisplayMode"]);
+    if (o.HasMember("symbolInnerEdge"))
+      s += " " + Text(&o["electricalType"]) + " " + Text(&o["symbolInnerEdge"]) + "+" + Text(&o["symbolOuterEdge"]);
     if (o.HasMember("corner")) s += " " + Text(&o["location"]) + ".." + Text(&o["corner"]);
     if (o.HasMember("solid")) s += " solid";
-    if (o.HasMember("startAngle")) s += " " + Text(&o["location"]) + " r" + Text(&o["radius"]) + " " + Text(&o["startAngle"]) + ".." + Text(&o["endAngle"]);
+    if (o.HasMember("startAngle"))
+      s += " " + Text(&o["location"]) + " r" + Text(&o["radius"]) + " " + Text(&o["startAngle"]) + ".." +
+           Text(&o["endAngle"]);
     if (o.HasMember("text")) s += " " + Text(&o["location"]) + " " + Text(&o["orientation"]);
     items.push_back(s);
   }
@@ -281,7 +291,8 @@ TEST_F(KicadMapping, HierarchyAndKiCad8) {
   Load("hier.kicad_pro");
   // One document per sheet file, whatever the number of its instances.
   EXPECT_EQ(doc_["documents"].Size(), 3u);
-  EXPECT_EQ(At("", "/workspace/projects/0/path").substr(At("", "/workspace/projects/0/path").size() - 15), "/hier.kicad_pro");
+  EXPECT_EQ(At("", "/workspace/projects/0/path").substr(At("", "/workspace/projects/0/path").size() - 15),
+            "/hier.kicad_pro");
   EXPECT_EQ(At("d0h0", "/type"), "sheetSymbol");
   EXPECT_EQ(At("d0h0", "/sheetName/text"), "A");
   EXPECT_EQ(At("d0h0", "/fileName/text"), "sub.kicad_sch");
@@ -294,7 +305,8 @@ TEST_F(KicadMapping, HierarchyAndKiCad8) {
   // The instances of sub.kicad_sch: its components once each in the document,
   // once per instance in the flattened design.
   std::vector<std::string> refs;
-  for (auto& c : doc_["workspace"]["projects"][0]["flattened"]["components"].GetArray()) refs.push_back(c["designator"].GetString());
+  for (auto& c : doc_["workspace"]["projects"][0]["flattened"]["components"].GetArray())
+    refs.push_back(c["designator"].GetString());
   EXPECT_EQ(refs, (std::vector<std::string>{"R1", "R2", "R101", "R102", "R201", "R202"}));
   EXPECT_EQ(At("d1s0", "/designator/text"), "R101");
 
@@ -307,14 +319,15 @@ TEST_F(KicadMapping, HierarchyAndKiCad8) {
   EXPECT_EQ(At("", "/documents/1/objects/1/libraryName"), "Device:R_US");
   EXPECT_EQ(At("", "/documents/1/objects/1/objects/1/designator"), "2");
   ASSERT_EQ(warnings_.size(), 1u);
-  EXPECT_NE(warnings_[0].find("kicad8.kicad_sch:20:2: not held by the host model: 2 x (text_box ...) items (the first here)"),
-            std::string::npos)
+  EXPECT_NE(
+      warnings_[0].find("kicad8.kicad_sch:20:2: not held by the host model: 2 x (text_box ...) items (the first here)"),
+      std::string::npos)
       << warnings_[0];
 }
 
 TEST(KicadErrors, SaysWhereAndWhat) {
   struct TCase {
-    const char* text;
+    std::string text;
     const char* expected;  // after "<file>:"
   };
   const TCase cases[] = {
@@ -323,17 +336,35 @@ TEST(KicadErrors, SaysWhereAndWhat) {
       {"", "1:1: expected '(' starting a KiCad file, found the end of the file"},
       {"(kicad_sch (version 20211123)\n  (wire (pts (xy 1 2)",
        "2:22: expected ')' closing the list opened at 2:9, found the end of the file"},
-      {"(kicad_sch (version 20211123) (paper \"A4))", "1:38: expected '\"' closing the string, found the end of the file at 1:43"},
+      {"(kicad_sch (version 20211123) (paper \"A4))",
+       "1:38: expected '\"' closing the string, found the end of the file at 1:43"},
       {"(kicad_sch (version 20211123)) x", "1:32: expected the end of the file after the closing ')'"},
-      {"(kicad_sch (version 20171130))", "1:21: expected a schematic of KiCad 6 to 8 (version 20210406 to 20231120), found version 20171130"},
-      {"(kicad_sch (version 20211123) (junction (at 1.2.3 4)))", "1:45: expected a length in millimetres, found \"1.2.3\""},
-      {"(kicad_sch (version 20211123) (junction (at 5454.7 0)))", "1:45: expected a length within ±5454 mm (the host's range), found \"5454.7\""},
+      {"(kicad_sch (version 20171130))",
+       "1:21: expected a schematic of KiCad 6 to 8 (version 20210406 to 20231120), found version 20171130"},
+      {"(kicad_sch (version 20211123) (junction (at 1.2.3 4)))",
+       "1:45: expected a length in millimetres, found \"1.2.3\""},
+      {"(kicad_sch (version 20211123) (junction (at 5454.7 0)))",
+       "1:45: expected a length within ±5454 mm (the host's range), found \"5454.7\""},
       {"(kicad_sch (version 20211123) (junction (diameter 0)))", "1:31: expected (at ...) in (junction ...)"},
       {"(kicad_sch (version 20211123) (wire (pts (xy 1 2))))", "1:31: expected at least two points in (wire ...)"},
-      {"(kicad_sch (version 20211123)\n (symbol (lib_id \"X:Y\") (at 0 0 0)))", "2:2: the symbol \"X:Y\" has no definition in the file's lib_symbols"},
+      {"(kicad_sch (version 20211123)\n (symbol (lib_id \"X:Y\") (at 0 0 0)))",
+       "2:2: the symbol \"X:Y\" has no definition in the file's lib_symbols"},
       {"(kicad_sch (version 20211123) (uuid aa)\n (sheet (at 0 0) (size 10 10) (uuid bb)\n"
-       "  (property \"Sheet name\" \"S\" (id 0) (at 0 0 0))\n  (property \"Sheet file\" \"gone.kicad_sch\" (id 1) (at 0 0 0))))",
+       "  (property \"Sheet name\" \"S\" (id 0) (at 0 0 0))\n  (property \"Sheet file\" \"gone.kicad_sch\" (id 1) (at "
+       "0 0 0))))",
        "4:3: the sheet \"S\" refers to the file "},
+      {"(kicad_sch (version 20211123) (uuid aa)\n (sheet (at 0 0) (size 10 10) (uuid bb)\n"
+       "  (property \"Sheet name\" \"S\" (id 0) (at 0 0 0))\n  (property \"Sheet file\" \"\" (id 1) (at 0 0 0))))",
+       "4:3: the sheet \"S\" names no file"},
+      {"(kicad_sch (version 20211123) (uuid aa)\n (sheet (at 0 0) (size 10 10) (uuid bb)\n"
+       "  (property \"Sheet name\" \"S\" (id 0) (at 0 0 0))\n  (property \"Sheet file\" \"/dev/zero\" (id 1) (at 0 0 "
+       "0))))",
+       "2:2: /dev/zero is not a regular file, not a KiCad schematic"},
+      {"(kicad_sch (version 20211123)\n (paper \"A\x1b\"))", "2:2: unknown paper size \"A\\u001b\""},
+      {"(kicad_sch (version 20211123)\n (paper \"User\" 0 10))", "2:16: expected a length above 0 mm, found \"0\""},
+      {"(kicad_sch (version 20211123) (sheet (at 0 0) (size -10 10)))", "1:53: expected a length of at least 0 mm"},
+      {"(kicad_sch (version 20211123)" + std::string(2000, '(') + std::string(2000, ')') + ")",
+       "1:1029: lists nested more than 1000 deep"},
   };
   testsupport::ScratchDir dir;
   for (const TCase& c : cases) {
@@ -344,7 +375,8 @@ TEST(KicadErrors, SaysWhereAndWhat) {
       refhost::KicadProjectToDesignText(file, {}, warnings);
       ADD_FAILURE() << "no error for " << c.text;
     } catch (const refhost::DesignError& e) {
-      EXPECT_EQ(std::string(e.what()).substr(0, file.size() + 1 + std::string(c.expected).size()), file + ":" + c.expected);
+      EXPECT_EQ(std::string(e.what()).substr(0, file.size() + 1 + std::string(c.expected).size()),
+                file + ":" + c.expected);
     }
   }
 }

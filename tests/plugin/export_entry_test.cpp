@@ -279,6 +279,44 @@ TEST_F(ExportEntryTest, AnObjectWithoutTheInterfaceOfItsKindStopsTheExport) {
   }
 }
 
+// Parts and display modes are walked one by one; a count no component has
+// ends the export like a broken host answer instead of a walk that would not
+// end, in a library and for a placed part.
+TEST_F(ExportEntryTest, ACountNoComponentHasStopsTheExport) {
+  struct Run {
+    const char* type;
+    const char* field;
+    const char* what;
+  };
+  for (const Run& run : {Run{"LIA", "partCount", "parts"}, Run{"LIA", "displayModeCount", "display modes"},
+                         Run{"SCH", "partCount", "parts"}}) {
+    SCOPED_TRACE(std::string(run.type) + " " + run.field);
+    const bool library = std::string(run.type) == "LIA";
+    const std::string component = std::string(R"({"type": "component", "libraryName": "U", ")") + run.field +
+                                  R"(": 2147483647, "designator": {"text": "U1"}})";
+    Install(refhost::LoadDesignText(
+        R"json({"documents": [
+          {"path": "C:\\D\\Lib1.SchLib", "kind": "SCHLIB", "open": true, "objects": [)json" +
+            (library ? component : std::string()) + R"json(]},
+          {"path": "C:\\D\\Main.SchDoc", "kind": "SCH", "open": true, "objects": [)json" +
+            (library ? std::string() : component) + R"json(]}],
+        "workspace": {"projects": [{"path": "C:\\D\\D.PrjPcb", "documents": ["C:\\D\\Main.SchDoc"]}]}})json",
+        "design.json"));
+    const std::string target = Output(library ? "Lib1.lia" : "design.sch");
+    if (library) {
+      auto& host = refhost::Host::Get();
+      host.HoldDocumentAs(*host.FindDocument(L"C:\\D\\Lib1.SchLib"), refhost::Widen(target));
+    }
+    EXPECT_THROW(Morix16Saver(Params(run.type, target).c_str()), kivo::EHostError);
+    EXPECT_FALSE(Exists(target));
+    const std::string log = ReadFile(morix::platform::ChangeFileExt(target, ".log"));
+    EXPECT_NE(log.find(std::string("Export stopped by an error [Host component reports 2147483647 ") + run.what +
+                       "; at most 65535 can be exported]\r\n"),
+              std::string::npos)
+        << log;
+  }
+}
+
 // Leaves the process exactly `free` free file descriptors while it lives.
 class FreeDescriptors {
  public:
