@@ -117,6 +117,8 @@ void AppendUtf8(std::string& out, unsigned cp) {
   }
 }
 
+}  // namespace
+
 // The length of the UTF-8 sequence of two or more bytes at text[i], or 0
 // when it is not one: well-formed, shortest form, no surrogates, nothing
 // above U+10FFFF.
@@ -143,8 +145,6 @@ std::size_t SequenceLength(std::string_view text, std::size_t i) {
     if (byte(k) < 0x80 || byte(k) > 0xBF) return 0;
   return tail + 1;
 }
-
-}  // namespace
 
 // The syntax check: one pass over the text, recording where each object and
 // array ends.  It reports the first error at the same place, with the same

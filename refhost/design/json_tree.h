@@ -49,7 +49,7 @@ struct Member {
 // start.  Twelve bytes: the end of the name is found from the value (back
 // over the colon and any spaces to the closing quote).
 struct MemberEntry {
-  std::uint32_t key;        // just past the opening quote of the name
+  std::uint32_t key;  // just past the opening quote of the name
   std::uint32_t value;
   std::uint32_t container;  // the value's container ordinal (see Value)
   // The name as written between its quotes, escapes and all.
@@ -389,6 +389,11 @@ inline bool Document::NextMember(Member& m) const {
   ReadMember(SkipSpace(at + 1), after.container, m);
   return true;
 }
+
+// The length of the UTF-8 sequence of two or more bytes at text[i], or 0
+// when it is not one: well-formed, shortest form, no surrogates, nothing
+// above U+10FFFF.
+std::size_t SequenceLength(std::string_view text, std::size_t i);
 
 // A text for a message: in quotes, at most `limit` characters (then "..."),
 // with quotes, backslashes and control characters escaped and bytes that are

@@ -229,7 +229,25 @@ class Parser {
       }
       char c = t_[p_++];
       if (c == '"') return n;
+      // Texts reach the host as they are: whole UTF-8 characters, no NUL.
+      if (c == '\0') {
+        --p_;
+        throw KicadError(Here(), "expected text, found a NUL character");
+      }
+      if (static_cast<unsigned char>(c) >= 0x80) {
+        const std::size_t length = json::SequenceLength(t_, p_ - 1);
+        if (length == 0) {
+          --p_;
+          throw KicadError(Here(), "expected UTF-8 text, found the byte " + json::Excerpt(t_.substr(p_, 1), 1));
+        }
+        n.text.append(t_.substr(p_ - 1, length));
+        p_ += length - 1;
+        continue;
+      }
       if (c == '\\' && p_ < t_.size()) {
+        // An escaped character outside ASCII (or a NUL) stands for itself
+        // and is checked as one.
+        if (t_[p_] == '\0' || static_cast<unsigned char>(t_[p_]) >= 0x80) continue;
         char e = t_[p_++];
         switch (e) {
           case 'n':
