@@ -54,9 +54,8 @@ TEST(VeltCheckTest, WellFormedFilesAndTheirFaults) {
   }
 }
 
-// Every golden output of the exporter is well-formed and resolves.
-//
-// Every golden output is well-formed and every reference in it resolves.
+// Every golden output of the exporter is well-formed and every reference in
+// it resolves.
 TEST(VeltCheckTest, TheGoldenOutputsPass) {
   int checked = 0;
   for (const auto& entry : std::filesystem::directory_iterator(MORIX_GOLDEN_DIR)) {
