@@ -369,6 +369,7 @@ std::optional<int> LoadDesign(Options& o) {
   try {
     host.Install(refhost::LoadAnyDesign(o.design, o.kicad, stderr));
   } catch (const std::exception& e) {
+    o.kicad.filesRead = nullptr;
     std::fprintf(stderr, "kivo-host: %s\n", e.what());
     return kDesignNotLoaded;
   }
