@@ -42,11 +42,12 @@ constexpr const char* kEntryPoint = "Morix16Saver";
 constexpr const char* kVersionEntry = "Morix16Version";
 constexpr const char* kDefaultPlugin = "libmorix16.so";
 
-const char* kHelp = R"(Usage: kivo-host [OPTIONS] DESIGN.json
+const char* kHelp = R"(Usage: kivo-host [OPTIONS] DESIGN
 
-Loads a design file into the reference host, loads the export plug-in and
-calls its entry point Morix16Saver with a parameter string, the way the KIVO
-design environment does.
+Loads a design (a JSON design file, or a KiCad project: its .kicad_pro or
+root .kicad_sch) into the reference host, loads the export plug-in and calls
+its entry point Morix16Saver with a parameter string, the way the KIVO design
+environment does.
 
 Parameters of the export:
   -o, --output FILE       the file to write ("FileName"); its log is written
