@@ -1,6 +1,5 @@
 #include "design/project_file.h"
 
-#include <stdexcept>
 #include <string_view>
 
 #include "design/definitions.h"
@@ -154,10 +153,7 @@ void WriteSheetContent(TSchWriterState& w, TDesignState& d, kivo::ISch_Document&
   if (flattened) WritePorts(w, d, *flattened, sheet);
 
   ForEachObject(sheet, GraphicKinds(), [&](const kivo::Ref<kivo::ISch_BasicContainer>& item) {
-    kivo::Ref<kivo::ISch_GraphicalObject> object = kivo::Query<kivo::ISch_GraphicalObject>(item);
-    if (!object)
-      throw std::runtime_error("Host object of kind " + FormatInt(item->GetObjectKind()) +
-                               " is not a graphical object");
+    const kivo::Ref<kivo::ISch_GraphicalObject> object = Required<kivo::ISch_GraphicalObject>(item);
     switch (object->GetObjectKind()) {
       case kivo::ePin:
         break;

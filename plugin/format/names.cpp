@@ -65,30 +65,34 @@ std::string WithoutLineBreaks(std::string text) {
   }
   return out;
 }
-}  // namespace
 
-std::string QuotedBody(std::string_view text, TQuoting quoting) {
+// Whether the text goes between the quotes as it is.
+bool StandsAsItIs(std::string_view text, TQuoting quoting) {
   switch (quoting) {
     case TQuoting::Escaped:
-      return WithoutLineBreaks(EscapeQuoted(std::string(text)));
+      return text.find_first_of("\"\\\r\n") == std::string_view::npos;
     case TQuoting::Verbatim:
-      return ReadsBackVerbatim(text) ? std::string(text) : WithoutLineBreaks(EscapeQuoted(std::string(text)));
+      return ReadsBackVerbatim(text);
     case TQuoting::PreEscaped:
       break;
   }
-  return WithoutLineBreaks(std::string(text));
+  return text.find_first_of("\r\n") == std::string_view::npos;
+}
+}  // namespace
+
+std::string QuotedBody(std::string_view text, TQuoting quoting) {
+  if (StandsAsItIs(text, quoting)) return std::string(text);
+  if (quoting == TQuoting::PreEscaped) return WithoutLineBreaks(std::string(text));
+  return WithoutLineBreaks(EscapeQuoted(std::string(text)));
 }
 
 std::string Quoted(std::string_view text, TQuoting quoting) {
   std::string out;
   out.reserve(text.size() + 2);
   out += '"';
-  // Most texts need nothing done: they go between the quotes as they are,
-  // without a body of their own.
-  const bool asItIs = quoting == TQuoting::Verbatim ? ReadsBackVerbatim(text)
-                      : quoting == TQuoting::Escaped ? text.find_first_of("\"\\\r\n") == std::string_view::npos
-                                                     : text.find_first_of("\r\n") == std::string_view::npos;
-  if (asItIs)
+  // Most texts need nothing done: they go between the quotes without a body
+  // of their own.
+  if (StandsAsItIs(text, quoting))
     out += text;
   else
     out += QuotedBody(text, quoting);

@@ -1,9 +1,9 @@
 #include "format/numbers.h"
 
-#include <charconv>
-#include <limits>
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <limits>
 #include <string_view>
 #include <system_error>
 #include <cstdlib>
@@ -252,13 +252,11 @@ bool FormatMilsExactly(std::int32_t value, std::string& out) {
   return true;
 }
 
-}  // namespace
-
-namespace {
 std::int32_t ClampToCoord(std::int64_t value) {
   return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, std::numeric_limits<std::int32_t>::min(),
                                                             std::numeric_limits<std::int32_t>::max()));
 }
+
 }  // namespace
 
 std::int32_t CoordSum(std::int32_t a, std::int32_t b) { return ClampToCoord(std::int64_t{a} + b); }
