@@ -9,11 +9,12 @@
 #include "design/project_file.h"
 #include "host/exporter_status.h"
 #include "host/host_binding.h"
-#include "host/sch_server.h"
 #include "host/messages.h"
+#include "host/sch_server.h"
 #include "library/lib_file.h"
 #include "log/export_log.h"
 #include "platform/ascii.h"
+#include "platform/clean_up.h"
 #include "platform/platform.h"
 
 namespace morix {
@@ -53,28 +54,6 @@ void Parse(const std::string& text) {
 bool NameMatches(const std::string& stored, const std::string& wanted) {
   return EqualsIgnoringAsciiCase(Trim(stored, 31), wanted);
 }
-
-// Runs the clean-up steps in order even when one raises; the first exception
-// is kept and raised at the end, after `pending` (the export's own failure)
-// which takes precedence.
-class CleanUp {
- public:
-  template <class F>
-  void Step(F&& step) {
-    try {
-      step();
-    } catch (...) {
-      if (!first_) first_ = std::current_exception();
-    }
-  }
-  void Finish(std::exception_ptr pending) {
-    if (pending) std::rethrow_exception(pending);
-    if (first_) std::rethrow_exception(first_);
-  }
-
- private:
-  std::exception_ptr first_;
-};
 
 // The protected block of a branch and its clean-up, shared by both branches.
 // Until the output is in place any failure discards it; a failure after that

@@ -1,12 +1,11 @@
 #include "sheet/sch_file.h"
 
-#include <exception>
-
 #include "format/names.h"
 #include "host/host_text.h"
 #include "host/iteration.h"
 #include "host/sch_server.h"
 #include "log/export_log.h"
+#include "platform/clean_up.h"
 #include "styles/text_styles.h"
 
 namespace morix {
@@ -47,8 +46,8 @@ void TVELTAsciiSchFile::WriteLibrarySection() {
     if (ExportLog) ExportLog->BeginDocument(TargetFileName());
     // The walk and the log section are closed whatever happened, also when
     // closing the walk fails; the first failure is the one that leaves.
-    std::exception_ptr failure;
-    try {
+    CleanUp steps;
+    steps.Step([&] {
       Out.PutLine(opening);
       WriteTextStyles();
       WriteLibrarySymbolDefs();
@@ -56,20 +55,12 @@ void TVELTAsciiSchFile::WriteLibrarySection() {
       WriteLibraryCompAliases();
       Out.PutLine(")");
       Out.PutLine("");
-    } catch (...) {
-      failure = std::current_exception();
-    }
-    try {
-      Document->EndLibraryWalk();
-    } catch (...) {
-      if (!failure) failure = std::current_exception();
-    }
-    try {
+    });
+    steps.Step([&] { Document->EndLibraryWalk(); });
+    steps.Step([&] {
       if (ExportLog) ExportLog->EndDocument();
-    } catch (...) {
-      if (!failure) failure = std::current_exception();
-    }
-    if (failure) std::rethrow_exception(failure);
+    });
+    steps.Finish();
     return;
   }
   Out.PutLine(opening);
