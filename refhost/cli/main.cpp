@@ -357,9 +357,9 @@ std::optional<int> CheckWrittenAgainst(const Options& o, std::vector<NamedPath> 
 
 std::optional<int> CheckPaths(const Options& o) {
   std::vector<NamedPath> kept{{"the design file", o.design}, {"kivo-host itself", ProgramFolder() + "kivo-host"}};
-  // A plug-in named without a folder is searched for; it is checked once loaded.
+  // A plug-in named without a folder is searched for; it and every other
+  // library the process runs are checked once it is loaded (main).
   if (o.plugin.find('/') != std::string::npos) kept.push_back({"the plug-in", o.plugin});
-  for (NamedPath& running : FilesRun()) kept.push_back(std::move(running));
   return CheckWrittenAgainst(o, std::move(kept));
 }
 
